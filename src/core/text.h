@@ -1,0 +1,44 @@
+// String and number helpers shared by every subsystem.
+//
+// Positions are 1-based, as the record layouts and the operator count them.
+// Every helper is total: out-of-range positions clamp instead of throwing,
+// because the text they work on comes off the air.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lork {
+
+// Characters start..start+len-1 (1-based); fewer when the text is shorter.
+std::string Mid(std::string_view s, int start, int len = -1);
+std::string Left(std::string_view s, int n);
+std::string Right(std::string_view s, int n);
+// 1-based position of `what` in `s` at or after `start`; 0 when absent.
+int Instr(std::string_view s, std::string_view what, int start = 1);
+std::string Trim(std::string_view s);   // blanks at both ends
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string UCase(std::string_view s);  // ASCII letters only
+std::string LCase(std::string_view s);
+std::string Spaces(int n);
+// `s` cut or blank-padded to exactly `width` characters.
+std::string PadTo(std::string_view s, int width);
+
+// Columns first..last (1-based, inclusive) of a fixed-width record.
+std::string Cols(std::string_view rec, int first, int last);
+// Writes `text` into `rec` from column `first`. The record keeps its width:
+// text past its end is dropped, and a shorter text leaves the rest of the
+// field as it was.
+void SetCols(std::string& rec, int first, std::string_view text);
+
+// Shortest decimal form of a single-precision value, with a leading blank
+// when not negative: 12 -> " 12", 38.98 -> " 38.98", -76.5 -> "-76.5".
+std::string NumText(double x);
+// NumText without the leading blank of a non-negative value.
+std::string NumTextTrim(double x);
+// Leading decimal number of `text` (blanks skipped, optional sign, digits,
+// point, exponent); 0 when there is none.
+double Val(std::string_view text);
+
+}  // namespace lork

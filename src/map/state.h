@@ -1,0 +1,30 @@
+// Map lists and files, projection, drawing, plotting, symbols.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace lork::map {
+
+struct MapState {
+  std::array<std::string, 171> MapListNames;  // 12 characters each
+  std::array<float, 171> MapListLat{}, MapListLon{}, MapListRange{};
+  std::array<std::string, 4> MapSlotNames;
+  std::array<float, 4> MapSlotOriginLat{}, MapSlotOriginLon{}, MapSlotScale{}, MapSlotUse{};
+  std::array<float, 4> MapSlotLabelCount{};
+  std::array<std::array<std::string, 200>, 4> MapLabelName;  // 12 characters each
+  std::array<std::array<float, 200>, 4> MapLabelLat{}, MapLabelLon{}, MapLabelMinRange{};
+  std::array<std::array<int16_t, 3001>, 4> MapPointX{}, MapPointY{};
+  std::array<std::string, 22> OverlayGlyphs;
+  platform::Sprite CursorSprite;
+  // Perspective constants of the altitude view.
+  double perspA = 0, perspB = 0, perspC = 0, perspD = 0;
+  double cursorLat = 0, cursorLon = 0;
+  double viewRange = 0, mapSize = 0;
+  double centreLat = 0, centreLon = 0;
+};
+
+}  // namespace lork::map

@@ -1,0 +1,36 @@
+// The PC the program runs on: screen, keyboard, mouse, speaker, clock,
+// disk, serial ports and the presenter, wired by a back-end (window or
+// headless). Subsystems reach hardware only through this.
+#pragma once
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/disk.h"
+#include "platform/errors.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+
+namespace lork::platform {
+
+struct Platform {
+  Platform(Adapter adapter, std::filesystem::path stationDir, Clock clockIn);
+
+  ErrorHub errors;
+  Clock clock;
+  Screen screen;
+  Disk disk;
+  PortFactory ports;
+  std::unique_ptr<Keyboard> keyboard;
+  std::unique_ptr<Mouse> mouse;
+  std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<Presenter> presenter;
+
+  // One idle step of the main loop when nothing was done: gives the CPU
+  // back on a running clock, moves a stepped one on.
+  void Idle() { clock.Wait(kIdleSeconds); }
+  static constexpr double kIdleSeconds = 0.005;
+};
+
+}  // namespace lork::platform

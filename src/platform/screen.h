@@ -1,0 +1,159 @@
+// The graphics adapter the program was written for: a 640x350 (mode 9),
+// 640x200 (mode 8) or 640x200 two-colour (mode 2) framebuffer with two
+// pages, 16 palette entries, text rows over the graphics, and the drawing
+// primitives the program uses. Pure painter: knows nothing of windows.
+//
+// Public drawing calls clip to the page. Coordinates are pixels, (0,0) top
+// left; text rows and columns are 1-based.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace lork::platform {
+
+class Font;
+
+// What the display accepts; a refused request raises error 5.
+struct Adapter {
+  bool mode9 = true;       // 640x350 16 colours
+  bool mode8 = true;       // 640x200 16 colours
+  bool rows43 = true;      // 80x43 text rows (mode 9 only)
+  bool secondPage = true;  // a second graphics page
+  static Adapter Ega() { return {}; }
+  static Adapter Cga() { return {false, true, false, true}; }
+  static Adapter Mono() { return {false, false, false, false}; }
+};
+
+// State of the vector drawing language: current point, pen colour, rotation.
+struct DrawPen {
+  double x = 0, y = 0;
+  int colour = 15;
+  int angle = 0;  // degrees anticlockwise, set by TA
+};
+
+// A saved screen rectangle (GET), put back by exclusive-or (PUT ... XOR).
+struct Sprite {
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels;  // colour indices, row by row
+};
+
+class Screen {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kCols = 80;
+  static constexpr int kMaxRows = 43;
+
+  Screen(Adapter adapter, ErrorHub& errors);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  const Adapter& adapter() const { return adapter_; }
+
+  // --- modes and pages -------------------------------------------------
+  // Sets graphics mode 9, 8 or 2: clears both pages, 25 text rows, default
+  // palette, pages 0/0. Refused modes raise error 5 and return false.
+  bool SetMode(int mode);
+  int Mode() const { return mode_; }
+  int Height() const { return height_; }
+  // 25 or 43 rows; 43 only in mode 9 on an adapter that has it.
+  bool SetTextRows(int rows);
+  int TextRows() const { return rows_; }
+  int CharHeight() const { return charHeight_; }
+  // Page written to and page shown (0 or 1); page 1 needs the second page.
+  bool SetPages(int active, int visual);
+  int ActivePage() const { return active_; }
+  int VisualPage() const { return visual_; }
+  // Palette entry (0..15) to an EGA colour (0..63); the default maps
+  // entry n to the standard colour n.
+  void SetPalette(int attribute, int egaColour);
+  void ResetPalette();
+  // RGB (0xRRGGBB) shown for a colour index on the current palette.
+  uint32_t Rgb(int index) const;
+
+  // --- text ------------------------------------------------------------
+  void Locate(int row, int col);
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  // Foreground and background of text (background -1 keeps it).
+  void Color(int fg, int bg = -1);
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+  // Prints each byte's code-page-437 glyph opaque at the cursor and moves
+  // right; past column 80 the text continues on the next row. No byte is
+  // treated as a control code.
+  void Print(std::string_view bytes);
+  // Line end: column 1 of the next row, scrolling the print region up one
+  // row when already on its last row.
+  void NewLine();
+  // Print region (VIEW PRINT): the rows that NewLine scrolls.
+  void SetPrintRegion(int top, int bottom);
+  // Clears the active page (pixels to colour 0, its text mirror to blanks)
+  // and puts the cursor at the top of the print region.
+  void Cls();
+  // Text mirror of a page: what was printed at each row and column.
+  std::string TextRow(int page, int row) const;        // 80 bytes
+  std::string TextAt(int page, int row, int col, int len) const;
+
+  // --- graphics ----------------------------------------------------------
+  // Last point referenced (PSET, LINE end, CIRCLE centre, vector moves).
+  DrawPen& Pen() { return pen_; }
+  void PSet(int x, int y, int colour);
+  int Point(int x, int y) const;  // -1 off the page
+  // Line with a 16-bit style pattern (bit 15 first).
+  void Line(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
+  void Box(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
+  void FillBox(int x1, int y1, int x2, int y2, int colour);
+  // Circle, ellipse or arc. aspect <= 0 means the mode's standard aspect
+  // (round on the original screen). Angles in radians 0..2pi; a negative
+  // angle also draws the radius to it. NaN angles mean a full circle.
+  void Circle(double cx, double cy, double radius, int colour,
+              double start = kFull, double end = kFull, double aspect = 0);
+  static constexpr double kFull = -1e30;
+  // Flood fill from (x, y) up to pixels of `border`.
+  void Paint(int x, int y, int fill, int border);
+  // Vector drawing language (U D L R E F G H n, M x,y, B/N prefixes, C n,
+  // TA n; either case; n defaults to 1). Stops at the first bad command and
+  // returns false then.
+  bool Draw(std::string_view commands);
+  // Rectangle save and exclusive-or put.
+  Sprite Get(int x1, int y1, int x2, int y2) const;
+  void PutXor(int x, int y, const Sprite& sprite);
+
+  // --- for presenters and tests -----------------------------------------
+  const uint8_t* Pixels(int page) const;  // Height() rows of kWidth indices
+  // Changes whenever the page's pixels change; presenters redraw on change.
+  uint64_t Generation(int page) const;
+  // The mode's standard circle aspect (y radius / x radius).
+  double StandardAspect() const;
+
+ private:
+  // Raw pixel write on the active page; x,y already inside the page.
+  void PutClipped(int x, int y, int colour);
+  void DrawGlyph(int row, int col, uint8_t ch);
+  void ScrollRegionUp();
+  void Touch(int page);
+  int MapColour(int colour) const;  // mode 2 keeps 0/1
+
+  Adapter adapter_;
+  ErrorHub& errors_;
+  int mode_ = 9, height_ = 350, rows_ = 25, charHeight_ = 14;
+  int active_ = 0, visual_ = 0;
+  int row_ = 1, col_ = 1, fg_ = 15, bg_ = 0;
+  int regionTop_ = 1, regionBottom_ = 25;
+  std::array<uint8_t, 16> palette_{};
+  std::array<std::vector<uint8_t>, 2> pages_;
+  std::array<std::vector<uint8_t>, 2> mirror_;  // kMaxRows x kCols each
+  std::array<uint64_t, 2> generation_{};
+  DrawPen pen_;
+  std::unique_ptr<Font> font14_, font8_;
+};
+
+}  // namespace lork::platform

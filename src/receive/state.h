@@ -1,0 +1,15 @@
+// Receive dispatch and the decoders.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace lork::receive {
+
+struct ReceiveState {
+  std::array<std::string, 23> MsgInText;
+  std::array<float, 23> MsgInDupes{};
+  std::array<std::string, 25> Bulletins;  // 80 characters each
+};
+
+}  // namespace lork::receive

@@ -1,0 +1,18 @@
+// Telemetry, direction finding, weather entry, weather data, call areas,
+// grids, controls, Morse.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lork::special {
+
+struct SpecialState {
+  std::array<std::string, 38> GridTable;  // 24 characters each
+  std::array<int16_t, 8> RainSlotCounts{0, 0, 0, 0, 0, 0, 0, 9};
+  std::array<int16_t, 27> RainHourCounts{};
+  double cwSpeed = 15;
+};
+
+}  // namespace lork::special

@@ -1,0 +1,19 @@
+// Ports, TNC initialisation, the line reader, terminal mode.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/serial.h"
+
+namespace lork::tnc {
+
+struct TncState {
+  std::array<std::string, 15> TncLineRing;  // entries 0..12 used as a ring
+  std::unique_ptr<platform::SerialPort> tncPort, port2;
+  bool tncPortUsed = false;
+  std::string portDevice = "TNC";
+};
+
+}  // namespace lork::tnc

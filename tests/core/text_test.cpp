@@ -1,0 +1,58 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+namespace lork {
+namespace {
+
+TEST(NumText, ShortestFormWithSignColumn) {
+  struct Case { double x; const char* text; };
+  for (const Case& c : {Case{12, " 12"}, Case{38.98, " 38.98"}, Case{-76.5, "-76.5"},
+                        Case{0, " 0"}, Case{-0.0, " 0"}, Case{0.5, " 0.5"},
+                        Case{86399.5, " 86399.5"}, Case{1e7, " 10000000"}}) {
+    EXPECT_EQ(NumText(c.x), c.text) << c.x;
+  }
+  EXPECT_EQ(NumTextTrim(38.98), "38.98");
+}
+
+TEST(Val, ReadsLeadingNumberOnly) {
+  struct Case { const char* text; double v; };
+  for (const Case& c : {Case{"  12abc", 12}, Case{"-76.5W", -76.5}, Case{"abc", 0}, Case{"", 0},
+                        Case{".5", 0.5}, Case{"+3", 3}, Case{"1e3x", 1000}, Case{"1e", 1},
+                        Case{"-", 0}, Case{"1e999", 0}}) {
+    EXPECT_DOUBLE_EQ(Val(c.text), c.v) << c.text;
+  }
+}
+
+TEST(Columns, OneBasedAndWidthKeeping) {
+  std::string rec = "ABCDEFGHIJ";
+  EXPECT_EQ(Cols(rec, 3, 5), "CDE");
+  EXPECT_EQ(Cols(rec, 9, 20), "IJ");
+  EXPECT_EQ(Cols(rec, 20, 25), "");
+  SetCols(rec, 3, "xy");
+  EXPECT_EQ(rec, "ABxyEFGHIJ");
+  SetCols(rec, 9, "1234");  // past the end is dropped
+  EXPECT_EQ(rec, "ABxyEFGH12");
+  SetCols(rec, 0, "zz");    // column 0 does not exist
+  EXPECT_EQ(rec, "zBxyEFGH12");
+  EXPECT_EQ(rec.size(), 10u);
+}
+
+TEST(Strings, ClampInsteadOfThrowing) {
+  EXPECT_EQ(Mid("hello", 2, 3), "ell");
+  EXPECT_EQ(Mid("hello", 0, 2), "he");
+  EXPECT_EQ(Mid("hello", 9), "");
+  EXPECT_EQ(Left("hi", 5), "hi");
+  EXPECT_EQ(Right("hello", 2), "lo");
+  EXPECT_EQ(Right("hello", -1), "");
+  EXPECT_EQ(Instr("a:b:c", ":", 3), 4);
+  EXPECT_EQ(Instr("a:b:c", "x"), 0);
+  EXPECT_EQ(Instr("abc", "", 9), 0);
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(UCase("ab1z\xf8"), "AB1Z\xf8");
+  EXPECT_EQ(PadTo("abc", 5), "abc  ");
+  EXPECT_EQ(PadTo("abcdef", 3), "abc");
+}
+
+}  // namespace
+}  // namespace lork
