@@ -27,6 +27,10 @@ struct Platform {
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<Presenter> presenter;
 
+  // Set by a key script's `quit` or the run's time limit: the run ends
+  // without the quit dialogue and without a backup.
+  bool exitRequested = false;
+
   // One idle step of the main loop when nothing was done: gives the CPU
   // back on a running clock, moves a stepped one on.
   void Idle() { clock.Wait(kIdleSeconds); }
