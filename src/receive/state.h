@@ -10,6 +10,7 @@ struct ReceiveState {
   std::array<std::string, 23> MsgInText;
   std::array<float, 23> MsgInDupes{};
   std::array<std::string, 25> Bulletins;  // 80 characters each
+  std::string rxStatus;  // 4-character receive status code
 };
 
 }  // namespace lork::receive
