@@ -4,6 +4,7 @@
 // as many as they like.
 #pragma once
 
+#include "core/settings.h"
 #include "core/state.h"
 #include "files/state.h"
 #include "gps/state.h"
@@ -23,6 +24,7 @@ struct Lork {
   Lork& operator=(const Lork&) = delete;
 
   platform::Platform& pf;
+  core::Settings cfg;  // configured settings (the configuration file)
   core::CoreState core;
   stations::StationsState stations;
   receive::ReceiveState rx;

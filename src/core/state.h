@@ -52,10 +52,8 @@ struct CoreState {
   bool reloadBackup = false;
   std::string configExt = "LRK";
 
-  // Alerts and screen modes.
-  bool quietAlerts = false;
+  // Screen modes (quietAlerts and screenSaver are settings: Lork::cfg).
   bool dozing = false;
-  bool screenSaver = false;
 
   // Channel load.
   double channelLoadTime = 0;

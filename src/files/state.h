@@ -6,10 +6,8 @@
 namespace lork::files {
 
 struct FilesState {
-  std::string netDataPath;
-  double netPeriod = 600;
+  // netDataPath, netPeriod and masterSlaveRole are settings (Lork::cfg).
   double netLastSave = 0;
-  int masterSlaveRole = 0;  // 1 MASTER
   bool logSaveRequest = false;
 };
 

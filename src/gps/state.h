@@ -4,8 +4,7 @@
 namespace lork::gps {
 
 struct GpsState {
-  bool gpsPortEnabled = false;
-  bool singlePortGps = false;
+  // gpsPortEnabled and singlePortGps are settings (Lork::cfg).
   bool gpsPosTaken = false;
 };
 

@@ -12,7 +12,6 @@ struct SpecialState {
   std::array<std::string, 38> GridTable;  // 24 characters each
   std::array<int16_t, 8> RainSlotCounts{0, 0, 0, 0, 0, 0, 0, 9};
   std::array<int16_t, 27> RainHourCounts{};
-  double cwSpeed = 15;
 };
 
 }  // namespace lork::special
