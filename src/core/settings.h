@@ -13,7 +13,7 @@ inline bool On(double flag) { return flag != 0; }
 struct Settings {
   // Lines 3-8.
   std::string mapListName = "MAPLIST.USA";
-  std::string tncPortName = "NONE", portDeviceName = "TNC";
+  std::string tncPortName = "NONE", portDevice = "TNC";  // portDevice: "TNC" or the device sharing the line
   double tncType = 0, dualBandType = 0;  // -1 AEA, 9 PICO, 0 TAPR; 1 KAM, 2 PK-900/2232
   double tncPortUsed = 0;
   std::string tncBaud = "4800";

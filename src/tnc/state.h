@@ -12,8 +12,7 @@ namespace lork::tnc {
 struct TncState {
   std::array<std::string, 15> TncLineRing;  // entries 0..12 used as a ring
   std::unique_ptr<platform::SerialPort> tncPort, port2;
-  bool tncPortUsed = false;
-  std::string portDevice = "TNC";
+  // tncPortUsed and portDevice are settings (Lork::cfg).
 };
 
 }  // namespace lork::tnc
