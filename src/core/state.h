@@ -70,6 +70,11 @@ struct CoreState {
   int bandFactor = 1;
 
   std::array<SavedView, 10> savedViews{};  // slots 3, 5, 7, 9 used
+
+  // Keyboard commands.
+  SavedView homeView;            // the view when the ports were opened (End)
+  bool mapPageStale = true;      // page 1 no longer holds the current map
+  double bulletinWarnTime = -1;  // when the new-bulletin warning last sounded (-1 never)
 };
 
 }  // namespace lork::core
