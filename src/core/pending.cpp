@@ -1,0 +1,123 @@
+// Stand-ins for routines of subsystems that are not built yet. Each keeps the
+// program safe to run (ports drained, keys consumed) and does nothing more.
+// Delete each one when its subsystem lands; this file is the only place of
+// stand-ins in the core's reach.
+#include <string>
+
+#include "core/dispatch.h"
+#include "core/lork.h"
+#include "files/backup.h"
+#include "files/open_files.h"
+#include "files/settings.h"
+#include "map/draw.h"
+#include "map/maplist.h"
+#include "map/plot.h"
+#include "receive/acars.h"
+#include "receive/list_line.h"
+#include "stations/lists.h"
+#include "stations/select.h"
+#include "tnc/ports.h"
+#include "tnc/reader.h"
+#include "transmit/cycle.h"
+
+namespace lork {
+
+namespace {
+// Reads and drops whatever waits on a port, so a pass does not find it again.
+std::string Drain(platform::SerialPort* port) {
+  std::string got;
+  if (port == nullptr || !port->IsOpen()) return got;
+  for (int guard = 0; guard < 64 && port->BytesWaiting() > 0; ++guard) got += port->Read(4096);
+  return got;
+}
+}  // namespace
+
+namespace core {
+// Stand-in until the keyboard commands are built: the key is consumed.
+void DispatchCommand(Lork& lk) {
+  if (!lk.core.currentKey.empty()) lk.core.lastKeyTime = lk.pf.clock.Now();
+  lk.core.currentKey.clear();
+  lk.core.forceSend.clear();
+}
+// Stand-in until the quit command is built: no backup, no TNC restore.
+void QuitProgram(Lork& lk) { lk.core.endProgram = true; }
+}  // namespace core
+
+namespace files {
+// Stand-in until the configuration file is built: the defaults are Settings' initialisers.
+void SetDefaults(Lork&) {}
+// Stand-in until the configuration file is built: there is no file yet.
+void LoadSettings(Lork& lk) { lk.core.lastError = platform::kErrFileNotFound; }
+// Stand-in until the configuration file is built.
+void FirstRunSetup(Lork&) {}
+// Stand-in until backups are built.
+void LoadBackup(Lork&) {}
+// Stand-in until backups are built.
+void SaveBackup(Lork&) {}
+// Stand-in until logs are built.
+void SaveLog(Lork&) {}
+// Stand-in until the file readers are built: nothing is held open.
+void CloseInputFiles(Lork&) {}
+// Stand-in until the file readers and writers are built: nothing is held open.
+void CloseAllFiles(Lork&) {}
+}  // namespace files
+
+namespace map {
+// Stand-in until map lists are built.
+void LoadMapList(Lork&) {}
+// Stand-in until map drawing is built.
+void DrawMap(Lork& lk) { lk.core.screenName = "MAP"; }
+// Stand-in until the projection is built: the map centre.
+void PixelToLatLon(Lork& lk, double, double, double& lat, double& lon) {
+  lat = lk.cfg.mapCentreLat;
+  lon = lk.cfg.mapCentreLon;
+}
+// Stand-in until station plotting is built: no cursor drawn.
+std::string PlotCur(Lork&) { return std::string(18, ' '); }
+}  // namespace map
+
+namespace receive {
+// Stand-in until reception is built.
+void ShowListLine(Lork&, const std::string&, const std::string&) {}
+// Stand-in: the ACARS handler has no design yet; frames are dropped.
+void AcarsMessage(Lork&, const std::string&) {}
+}  // namespace receive
+
+namespace stations {
+// Stand-in until the list screens are built.
+void ShowPositsList(Lork& lk) { lk.core.screenName = "POSITS"; }
+// Stand-in until station selection is built.
+void CentreOnStation(Lork&) {}
+// Stand-in until station selection is built.
+void ClearFindResult(Lork&) {}
+}  // namespace stations
+
+namespace tnc {
+// Stand-in until the ports are built: the ports stay closed.
+void OpenPorts(Lork&) {}
+// Stand-in until the ports are built: a plain wait, not stretched.
+void TncPause(Lork& lk, double seconds) {
+  if (seconds > 0) lk.pf.clock.Wait(seconds);
+}
+// Stand-in until the line reader is built: bytes are read and dropped.
+void ReceiveLoop(Lork& lk) { Drain(lk.tnc.tncPort.get()); }
+// Stand-in until the frame reader is built: whatever waits is the frame.
+std::string ReadPort2Frame(Lork& lk) { return Drain(lk.tnc.port2.get()); }
+}  // namespace tnc
+
+namespace transmit {
+// Stand-in until transmit scheduling is built.
+void TransmitCycle(Lork&) {}
+// Stand-in until the status line is built.
+void StatusLine(Lork&) {}
+// Stand-in until transmit scheduling is built.
+void NetMinimizeHold(Lork&) {}
+// Stand-in until transmit scheduling is built.
+void NetconStep(Lork&) {}
+// Stand-in until transmit scheduling is built.
+void SpaceModeRule(Lork&) {}
+// Stand-in until transmit scheduling is built.
+void MeteorScatterPass(Lork&) {}
+}  // namespace transmit
+
+}  // namespace lork

@@ -1,0 +1,17 @@
+// Backup, track history and log files.
+#pragma once
+
+namespace lork {
+struct Lork;
+}
+
+namespace lork::files {
+
+// Reads the backup named in errorContext and shows the map or a list.
+void LoadBackup(Lork& lk);
+// Writes the backup named in errorContext, then the history and the log.
+void SaveBackup(Lork& lk);
+// Writes AllTable to a new log file.
+void SaveLog(Lork& lk);
+
+}  // namespace lork::files
