@@ -25,6 +25,11 @@ struct MapState {
   double cursorLat = 0, cursorLon = 0;
   double viewRange = 0, mapSize = 0;
   double centreLat = 0, centreLon = 0;
+  // Display modes (flags -1 on, 0 off) and the SHOW JUST selection.
+  double perspectiveView = 0, borderMode = 0, hierarchyMode = 0;
+  double dfPlotOn = 0, phgPlotMode = 0;
+  std::string showJust;     // "", a symbol code, "DoL", "DoM", "DoW", "spcl"
+  double showJustOff = -1;  // -1 while no selection is active
 };
 
 }  // namespace lork::map

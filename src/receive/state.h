@@ -11,6 +11,8 @@ struct ReceiveState {
   std::array<float, 23> MsgInDupes{};
   std::array<std::string, 25> Bulletins;  // 80 characters each
   std::string rxStatus;  // 4-character receive status code
+  int bulletinCount = 0;
+  bool newBulletin = false;  // a bulletin was added or changed and not yet shown
 };
 
 }  // namespace lork::receive
