@@ -12,4 +12,14 @@ namespace lork::map {
 // was configured.
 void LoadMapList(Lork& lk);
 
+// Asks for another map list, loads it and redraws.
+void ChooseMapList(Lork& lk);
+// MAP menu entries: swap the current and the previous map and draw it; lock
+// or unlock the automatic map choice; draw the previous map over the current
+// one; name the map in use on the top line.
+void MapAlternate(Lork& lk);
+void MapLock(Lork& lk);
+void MapOverlay(Lork& lk);
+void MapWhich(Lork& lk);
+
 }  // namespace lork::map

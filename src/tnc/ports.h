@@ -15,4 +15,8 @@ void OpenPorts(Lork& lk);
 // links. Nothing else runs meanwhile.
 void TncPause(Lork& lk, double seconds);
 
+// After a change between 25 and 43 text rows: the row pixels, the text
+// rows, and the notice of the new mode.
+void SetTextRows(Lork& lk);
+
 }  // namespace lork::tnc

@@ -2,6 +2,8 @@
 // pass runs.
 #pragma once
 
+#include <string>
+
 namespace lork {
 struct Lork;
 }
@@ -22,5 +24,17 @@ void NetconStep(Lork& lk);
 void SpaceModeRule(Lork& lk);
 // Meteor-scatter burst inside the own quarter-minute sector.
 void MeteorScatterPass(Lork& lk);
+
+// The one way an own packet reaches the TNC. Mode 1 plain, 2 with the
+// sending notice and path warnings, 3 plain (acknowledgements).
+void SendToTnc(Lork& lk, int mode, const std::string& text);
+// The operator's manual send ("XMT WHICH PACKET").
+void XmtCommand(Lork& lk);
+// Redraws the flags bar.
+void FlagsLine(Lork& lk);
+// Ctrl-N: NETCON off when on; when off asks its cycle period and starts it.
+void NetconToggle(Lork& lk);
+// OPERATIONS "Query": asks a radius or callsign and sends the query.
+void QueryCommand(Lork& lk);
 
 }  // namespace lork::transmit
