@@ -1,0 +1,361 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_keys.h"
+
+namespace lork::platform::sdl {
+
+namespace {
+
+// The window and everything that comes through its event queue. Shared by
+// the four devices, so it lives until the last of them is gone.
+class Window {
+ public:
+  ~Window() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // False with the reason on stderr.
+  bool Open(int scale) {
+    int w = 960, h = 720;
+    if (scale > 0) {
+      scale = std::min(scale, 8);
+      w = 640 * scale;
+      h = 480 * scale;
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      while ((w > usable.w || h > usable.h) && w > 640) {
+        w = w * 3 / 4;
+        h = w * 3 / 4;
+      }
+    }
+    window_ = SDL_CreateWindow("LORK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    if (!window_) return Fail("cannot open a window");
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return Fail("cannot draw in the window");
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          closeRequested_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+          else dirty_ = true;  // exposed, resized, shown, restored...
+          break;
+        case SDL_KEYDOWN: {
+          KeyDownResult k = TranslateKeyDown(e.key.keysym);
+          eatText_ = k.eatsText;
+          if (!k.code.empty()) PushKey(k.code);
+          break;
+        }
+        case SDL_TEXTINPUT:
+          if (eatText_) {
+            eatText_ = false;
+          } else {
+            for (char c : TranslateText(e.text.text)) PushKey(std::string(1, c));
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          MoveTo(e.motion.x, e.motion.y);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+          MoveTo(e.button.x, e.button.y);
+          if (e.type == SDL_MOUSEBUTTONDOWN) {
+            held_ |= bit;
+            clicked_ |= bit;  // a click between two polls still counts
+          } else {
+            held_ &= ~bit;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  // Redraws when the page, its pixels or the palette changed, or the window
+  // needs it; cheap otherwise.
+  void Refresh(const Screen& screen) {
+    const int page = screen.VisualPage();
+    const int height = screen.Height();
+    const uint64_t gen = screen.Generation(page);
+    std::array<uint32_t, 16> palette;
+    for (int i = 0; i < 16; ++i) palette[i] = screen.Rgb(i);
+    const bool changed = page != page_ || gen != generation_ || palette != palette_ || height != height_;
+    if (!changed && !dirty_) return;
+    if (changed) {
+      const uint8_t* px = screen.Pixels(page);
+      if (!px) return;
+      if (!texture_ || height != height_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     Screen::kWidth, height);
+        if (!texture_) return;
+      }
+      rgb_.resize(static_cast<size_t>(Screen::kWidth) * height);
+      for (size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = 0xFF000000u | palette[px[i] & 15];
+      SDL_UpdateTexture(texture_, nullptr, rgb_.data(), Screen::kWidth * 4);
+      page_ = page;
+      generation_ = gen;
+      palette_ = palette;
+      height_ = height;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    ViewRect r = Letterbox(ow, oh);
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    dirty_ = false;
+  }
+
+  std::string PollKey() {
+    if (keys_.empty()) return "";
+    std::string k = std::move(keys_.front());
+    keys_.pop_front();
+    return k;
+  }
+
+  MouseState TakeMouse() {
+    MouseState s;
+    s.buttons = held_ | clicked_;
+    clicked_ = 0;
+    s.x = mouseX_;
+    s.y = mouseY_;
+    return s;
+  }
+
+  void ResetMouse() { clicked_ = 0; }
+
+  void WarpMouse(int x, int y) {
+    x = std::clamp(x, 0, Screen::kWidth - 1);
+    y = std::clamp(y, 0, PageHeight() - 1);
+    int wx = 0, wy = 0;
+    PageToWindow(WindowRect(), Screen::kWidth, PageHeight(), x, y, wx, wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+    // The motion event of the warp must not move the pointer off the pixel
+    // asked for by rounding.
+    mouseX_ = x;
+    mouseY_ = y;
+    warpX_ = wx;
+    warpY_ = wy;
+  }
+
+  bool closeRequested() const { return closeRequested_; }
+  void SetScreen(const Screen* screen) { screen_ = screen; }
+  const Screen* screen() const { return screen_; }
+
+ private:
+  bool Fail(const char* what) {
+    std::cerr << "lork: " << what << ": " << SDL_GetError() << "\n";
+    return false;
+  }
+
+  void PushKey(std::string code) {
+    if (keys_.size() < kMaxKeys) keys_.push_back(std::move(code));
+  }
+
+  int PageHeight() const { return screen_ ? screen_->Height() : 350; }
+
+  ViewRect WindowRect() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Letterbox(w, h);
+  }
+
+  void MoveTo(int wx, int wy) {
+    if (wx == warpX_ && wy == warpY_) return;
+    warpX_ = warpY_ = -1;
+    WindowToPage(WindowRect(), Screen::kWidth, PageHeight(), wx, wy, mouseX_, mouseY_);
+  }
+
+  static constexpr size_t kMaxKeys = 256;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  const Screen* screen_ = nullptr;
+  std::vector<uint32_t> rgb_;
+  int page_ = -1, height_ = 0;
+  uint64_t generation_ = 0;
+  std::array<uint32_t, 16> palette_{};
+  bool dirty_ = true, closeRequested_ = false, eatText_ = false;
+  std::deque<std::string> keys_;
+  int mouseX_ = 0, mouseY_ = 0, held_ = 0, clicked_ = 0, warpX_ = -1, warpY_ = -1;
+};
+
+// Keys are polled inside prompts too, where no main-loop pass presents the
+// page; polling therefore keeps the window alive and current as well.
+class SdlKeyboard : public Keyboard {
+ public:
+  explicit SdlKeyboard(std::shared_ptr<Window> w) : w_(std::move(w)) {}
+  std::string Poll() override {
+    w_->Pump();
+    if (w_->screen()) w_->Refresh(*w_->screen());
+    return w_->PollKey();
+  }
+
+ private:
+  std::shared_ptr<Window> w_;
+};
+
+// Positions are pixels of the visible page (640 x its height).
+class SdlMouse : public Mouse {
+ public:
+  explicit SdlMouse(std::shared_ptr<Window> w) : w_(std::move(w)) {}
+  bool Reset() override {
+    w_->Pump();
+    w_->ResetMouse();
+    return true;
+  }
+  MouseState State() override {
+    w_->Pump();
+    return w_->TakeMouse();
+  }
+  void SetPosition(int x, int y) override { w_->WarpMouse(x, y); }
+
+ private:
+  std::shared_ptr<Window> w_;
+};
+
+class SdlPresenter : public Presenter {
+ public:
+  explicit SdlPresenter(std::shared_ptr<Window> w) : w_(std::move(w)) {}
+  void Present(const Screen& screen) override {
+    w_->Pump();
+    w_->Refresh(screen);
+  }
+  bool CloseRequested() const override { return w_->closeRequested(); }
+
+ private:
+  std::shared_ptr<Window> w_;
+};
+
+// A square wave from a queue of tones, filled by the program and drained
+// by SDL's audio thread.
+class SdlSpeaker : public Speaker {
+ public:
+  SdlSpeaker() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audioInit_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &SdlSpeaker::Callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return;  // no sound: tones are dropped
+    rate_ = have.freq > 0 ? have.freq : 44100;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  ~SdlSpeaker() override {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void Tone(double hz, double ticks) override {
+    if (!device_ || !std::isfinite(hz) || !std::isfinite(ticks) || ticks <= 0) return;
+    ticks = std::min(ticks, kMaxTicks);
+    long samples = std::lround(ticks / kTicksPerSecond * rate_);
+    if (samples <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.size() < kMaxQueued) queue_.push_back({hz, samples});
+  }
+
+ private:
+  struct Pending {
+    double hz;
+    long samples;
+  };
+
+  static void Callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlSpeaker*>(self)->Fill(reinterpret_cast<int16_t*>(stream), len / 2);
+  }
+
+  void Fill(int16_t* out, int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int i = 0;
+    while (i < n) {
+      if (queue_.empty()) {
+        std::fill(out + i, out + n, int16_t{0});
+        phase_ = 0;
+        return;
+      }
+      Pending& t = queue_.front();
+      // The PC speaker cannot sound below ~20 Hz; 0 is the program's pause.
+      const bool audible = t.hz >= 20 && t.hz < rate_ / 2.0;
+      const double step = audible ? t.hz / rate_ : 0;
+      while (i < n && t.samples > 0) {
+        out[i++] = audible ? (phase_ < 0.5 ? kLevel : static_cast<int16_t>(-kLevel)) : int16_t{0};
+        phase_ += step;
+        if (phase_ >= 1) phase_ -= 1;
+        --t.samples;
+      }
+      if (t.samples <= 0) queue_.pop_front();
+    }
+  }
+
+  static constexpr double kTicksPerSecond = 18.2;
+  static constexpr double kMaxTicks = 18.2 * 30;  // no tone outlasts half a minute
+  static constexpr size_t kMaxQueued = 4096;
+  static constexpr int16_t kLevel = 4000;
+
+  bool audioInit_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = 44100;
+  std::mutex mutex_;
+  std::deque<Pending> queue_;
+  double phase_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakePlatform(const Options& options) {
+  // Ctrl-C in the terminal keeps its usual meaning.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::cerr << "lork: no display for a window: " << SDL_GetError() << "\n";
+    return nullptr;
+  }
+  auto window = std::make_shared<Window>();  // owns the video subsystem from here
+  if (!window->Open(options.scale)) return nullptr;
+
+  auto p = std::make_unique<Platform>(options.adapter, options.stationDir, options.clock);
+  window->SetScreen(&p->screen);
+  p->keyboard = std::make_unique<SdlKeyboard>(window);
+  p->mouse = std::make_unique<SdlMouse>(window);
+  p->speaker = std::make_unique<SdlSpeaker>();
+  p->presenter = std::make_unique<SdlPresenter>(window);
+  return p;
+}
+
+}  // namespace lork::platform::sdl
