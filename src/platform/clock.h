@@ -3,6 +3,11 @@
 // when advanced (scale 0: tests and headless runs step it). Setting the time
 // (from GPS) moves an offset inside the program; the system clock is never
 // touched.
+//
+// Inside, program time is one number: seconds since 1970-01-01 00:00 of the
+// program's local wall clock (no time zone, no daylight saving jumps once
+// read). Time of day and date are both cut from it, so they always agree and
+// midnight moves the date on with correct month ends and leap years.
 #pragma once
 
 #include <chrono>
@@ -12,10 +17,19 @@ namespace lork::platform {
 
 struct Date {
   int year = 2000, month = 1, day = 1;
+  friend bool operator==(const Date&, const Date&) = default;
 };
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back. Months and
+// days out of range are carried over (month 13 is January of the next year,
+// day 0 the last day of the month before).
+int64_t DayNumber(Date date);
+Date DateOfDay(int64_t dayNumber);
 
 class Clock {
  public:
+  static constexpr double kSecondsPerDay = 86400;
+
   // Real time.
   Clock();
   // Virtual time starting at `startSecondsOfDay` on `date`, moving `scale`
@@ -31,6 +45,8 @@ class Clock {
   void SetTimeOfDay(double secondsOfDay);
   bool IsVirtual() const { return virtual_; }
   double Scale() const { return scale_; }
+  // True for a virtual clock that moves only through Advance and Wait.
+  bool IsStepped() const { return virtual_ && scale_ == 0; }
   // Moves virtual time forward; ignored by the real clock.
   void Advance(double seconds);
   // Lets `seconds` of program time go by: sleeps on a running clock,
@@ -40,12 +56,11 @@ class Clock {
   double Epoch() const;
 
  private:
-  double RealEpochLocal() const;
   bool virtual_ = false;
   double scale_ = 1;
   double base_ = 0;        // virtual: program epoch at realStart_
-  double realStart_ = 0;   // real epoch when the virtual clock started
-  double offset_ = 0;      // set-time offset
+  double realStart_ = 0;   // virtual: steady-clock seconds when it started
+  double offset_ = 0;      // set-time offset and stepped advances
 };
 
 }  // namespace lork::platform
