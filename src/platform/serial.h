@@ -56,6 +56,9 @@ class MemoryPort : public SerialPort {
   void Inject(std::string_view bytes);  // bytes the program will read
   std::string TakeSent();                // bytes the program wrote
   const std::string& Sent() const { return sent_; }
+  // Called with every write of the program, after it is recorded: lets an
+  // in-process device answer through Inject.
+  std::function<void(std::string_view)> onWrite;
 
  private:
   std::string name_;
@@ -64,13 +67,63 @@ class MemoryPort : public SerialPort {
   std::string sent_;
 };
 
+// A port over a non-blocking file descriptor (termios device or socket):
+// arriving bytes go into a bounded buffer. When the buffer is full the
+// device is left unread and error 69 is raised once, until the program
+// has read it down to half. A device that fails (gone, hung up, peer
+// closed) raises 57 once and closes; bytes it delivered before stay
+// readable, then it reports 0 waiting and writes fail without raising.
+class FdPort : public SerialPort {
+ public:
+  static constexpr size_t kBufferLimit = 64 * 1024;
+  // Longest time one Write waits for a device that does not take bytes.
+  static constexpr double kWriteTimeoutSeconds = 2.0;
+
+  FdPort(int fd, std::string name, ErrorHub& errors);
+  ~FdPort() override;
+  FdPort(const FdPort&) = delete;
+  FdPort& operator=(const FdPort&) = delete;
+
+  std::string Name() const override { return name_; }
+  bool IsOpen() const override { return fd_ >= 0; }
+  int BytesWaiting() override;
+  std::string Read(size_t max) override;
+  bool Write(std::string_view bytes) override;
+  void SetDtr(bool on) override;
+  void SetRts(bool on) override;
+  bool Dtr() const override { return dtr_; }
+  bool Rts() const override { return rts_; }
+  void Close() override;
+
+ protected:
+  virtual long RawRead(char* buf, size_t n);
+  virtual long RawWrite(const char* buf, size_t n);
+  // Switches a modem line on the device; the flag is kept either way.
+  virtual void ApplyLine(int /*tiocmBit*/, bool /*on*/) {}
+  int fd() const { return fd_; }
+
+ private:
+  void Fill();
+  void Fail();
+  size_t Buffered() const { return buf_.size() - head_; }
+
+  int fd_;
+  std::string name_;
+  ErrorHub& errors_;
+  std::string buf_;
+  size_t head_ = 0;
+  bool overflowRaised_ = false;
+  bool dtr_ = true, rts_ = true;
+};
+
 struct PortSettings {
   int baud = 9600;
 };
 
 // Opens a port by its configured name:
-//   COM1:..COM4:  through PORTS.TXT in the station directory, else /dev/ttyS0..3
-//   /dev/...      termios device
+//   COM1:..COM4:  through PORTS.TXT in the station directory ("COM1: /dev/ttyUSB0",
+//                 "COM2: TCP:127.0.0.1:8001"; "#" comments), else /dev/ttyS0..3
+//   /dev/...      termios device (any absolute path: PTY links of socat too)
 //   TCP:host:port byte stream
 //   NONE or ""    no port (nullptr, no error)
 //   other forms   registered handlers (KISS:, KISSTCP:, SIM:)
@@ -81,16 +134,25 @@ class PortFactory {
   using Opener = std::function<std::unique_ptr<SerialPort>(std::string_view rest, const PortSettings&)>;
   PortFactory(Disk& disk, ErrorHub& errors) : disk_(disk), errors_(errors) {}
   // Handler for names starting with `prefix` (upper case, with the colon).
+  // Prefixes are matched case-insensitively, the longest first.
   void Register(std::string prefix, Opener opener);
   std::unique_ptr<SerialPort> Open(std::string_view name, const PortSettings& settings);
+  // What a COM name stands for: the PORTS.TXT entry, else /dev/ttyS0..3.
+  std::string ComTarget(int comNumber);
 
  private:
+  std::unique_ptr<SerialPort> OpenForm(std::string_view name, const PortSettings& settings, bool allowCom);
+
   Disk& disk_;
   ErrorHub& errors_;
   std::map<std::string, Opener> openers_;
 };
 
+// 1..4 for "COM1".."COM4" with or without the colon (any case), else 0.
+int ComNumber(std::string_view name);
+
 std::unique_ptr<SerialPort> OpenTermios(std::string_view device, const PortSettings& s, ErrorHub& errors);
+// `hostPort` is "host:port" or "[v6-address]:port".
 std::unique_ptr<SerialPort> OpenTcp(std::string_view hostPort, ErrorHub& errors);
 
 }  // namespace lork::platform
