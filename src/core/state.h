@@ -2,9 +2,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <random>
 #include <string>
 
 namespace lork::core {
+
+class ErrorTrap;
 
 struct SavedView {
   double lat = 0, lon = 0, range = 0;
@@ -45,8 +49,17 @@ struct CoreState {
   double gpsHoldTime = 0;
   std::string gpsHoldRecord;
 
-  // Error trap.
+  // Error trap: installed into the platform's error hub at start-up.
   std::string traceText, workText;
+  std::shared_ptr<ErrorTrap> trap;
+
+  // Random numbers of the periodic pass and the modes; reseeded from the
+  // clock on every periodic pass.
+  std::mt19937 rng;
+
+  // Program seconds since the run started (counted across midnight) and the
+  // run's limit (0: none).
+  double runElapsed = 0, runLastNow = -1, runLimit = 0;
 
   // Command line.
   bool reloadBackup = false;

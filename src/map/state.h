@@ -30,6 +30,11 @@ struct MapState {
   double dfPlotOn = 0, phgPlotMode = 0;
   std::string showJust;     // "", a symbol code, "DoL", "DoM", "DoW", "spcl"
   double showJustOff = -1;  // -1 while no selection is active
+  // Map choice: -1 automatic, else the slot the operator locked.
+  int autoMap = -1;
+  // Start-up found no map centre configured; the map-list loader then takes
+  // its default view.
+  bool centreUnset = false;
 };
 
 }  // namespace lork::map

@@ -10,6 +10,13 @@ struct TransmitState {
   std::array<std::string, 11> OutMsgs;
   std::array<float, 11> msgNextSend{}, msgSendPeriod{};
   std::array<std::string, 13> DigiPathTable;  // 64 characters each
+
+  // Mode timers of the periodic pass (times of day in seconds).
+  double netMinimizedTime = 0;  // when a NET-minimize request stopped transmitting; 0 none
+  int netconPointer = 0;        // NETCON rotation slot; 0 NETCON off
+  double netconLastTime = 0, netconPeriod = 0;
+  double fadeStartTime = 0;     // when fade-gray was turned off
+  double meteorScatterMode = 0;
 };
 
 }  // namespace lork::transmit
