@@ -35,6 +35,8 @@ struct MapState {
   // Start-up found no map centre configured; the map-list loader then takes
   // its default view.
   bool centreUnset = false;
+  // The cursor read-out waits for the keys to pause before it is refreshed.
+  bool readoutPending = false;
 };
 
 }  // namespace lork::map

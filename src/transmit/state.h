@@ -17,6 +17,7 @@ struct TransmitState {
   double netconLastTime = 0, netconPeriod = 0;
   double fadeStartTime = 0;     // when fade-gray was turned off
   double meteorScatterMode = 0;
+  double qrtMode = 0;  // F6: parked, speed 0 for a mobile (-1 on)
 };
 
 }  // namespace lork::transmit
