@@ -63,7 +63,9 @@ class Screen {
   bool SetMode(int mode);
   int Mode() const { return mode_; }
   int Height() const { return height_; }
-  // 25 or 43 rows; 43 only in mode 9 on an adapter that has it.
+  // 25 or 43 rows; 43 only in mode 9 on an adapter that has it. Like the
+  // adapter's own row switch, it clears both pages and resets the palette,
+  // the cursor and the print region; the page selection stays.
   bool SetTextRows(int rows);
   int TextRows() const { return rows_; }
   int CharHeight() const { return charHeight_; }
@@ -72,7 +74,9 @@ class Screen {
   int ActivePage() const { return active_; }
   int VisualPage() const { return visual_; }
   // Palette entry (0..15) to an EGA colour (0..63); the default maps
-  // entry n to the standard colour n.
+  // entry n to the standard colour n. A colour of -1 keeps the entry; other
+  // values out of range raise error 5. A change counts as a change of both
+  // pages for Generation(), since what they show changes.
   void SetPalette(int attribute, int egaColour);
   void ResetPalette();
   // RGB (0xRRGGBB) shown for a colour index on the current palette.
@@ -83,17 +87,19 @@ class Screen {
   int Row() const { return row_; }
   int Col() const { return col_; }
   // Foreground and background of text (background -1 keeps it).
-  void Color(int fg, int bg = -1);
+  void Color(int fg, int bg = -1);  // a negative colour keeps that one
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }
   // Prints each byte's code-page-437 glyph opaque at the cursor and moves
   // right; past column 80 the text continues on the next row. No byte is
-  // treated as a control code.
+  // treated as a control code. The wrap waits for the next byte, so a text
+  // that ends in column 80 leaves Col() at 81 and never scrolls by itself.
   void Print(std::string_view bytes);
   // Line end: column 1 of the next row, scrolling the print region up one
   // row when already on its last row.
   void NewLine();
-  // Print region (VIEW PRINT): the rows that NewLine scrolls.
+  // Print region (VIEW PRINT): the rows that NewLine scrolls. Rows outside
+  // 1..TextRows() or top > bottom raise error 5 and change nothing.
   void SetPrintRegion(int top, int bottom);
   // Clears the active page (pixels to colour 0, its text mirror to blanks)
   // and puts the cursor at the top of the print region.
@@ -105,6 +111,7 @@ class Screen {
   // --- graphics ----------------------------------------------------------
   // Last point referenced (PSET, LINE end, CIRCLE centre, vector moves).
   DrawPen& Pen() { return pen_; }
+  const DrawPen& Pen() const { return pen_; }
   void PSet(int x, int y, int colour);
   int Point(int x, int y) const;  // -1 off the page
   // Line with a 16-bit style pattern (bit 15 first).
@@ -112,23 +119,31 @@ class Screen {
   void Box(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
   // Circle, ellipse or arc. aspect <= 0 means the mode's standard aspect
-  // (round on the original screen). Angles in radians 0..2pi; a negative
+  // (round on the original screen); above 1 the radius is the y radius.
+  // Angles in radians 0..2pi, anticlockwise from the right; a negative
   // angle also draws the radius to it. NaN angles mean a full circle.
+  // Radii beyond kMaxRadius draw nothing.
   void Circle(double cx, double cy, double radius, int colour,
               double start = kFull, double end = kFull, double aspect = 0);
   static constexpr double kFull = -1e30;
-  // Flood fill from (x, y) up to pixels of `border`.
+  static constexpr double kMaxRadius = 500000;
+  // Flood fill from (x, y) up to pixels of `border`: the 4-connected
+  // region of non-border pixels around the start. Nothing when the start is
+  // off the page or on the border.
   void Paint(int x, int y, int fill, int border);
   // Vector drawing language (U D L R E F G H n, M x,y, B/N prefixes, C n,
   // TA n; either case; n defaults to 1). Stops at the first bad command and
-  // returns false then.
+  // returns false then. Works on Pen().
   bool Draw(std::string_view commands);
-  // Rectangle save and exclusive-or put.
+  // Rectangle save and exclusive-or put. Get keeps only the part of the
+  // rectangle on the page; PutXor clips to the page.
   Sprite Get(int x1, int y1, int x2, int y2) const;
   void PutXor(int x, int y, const Sprite& sprite);
 
   // --- for presenters and tests -----------------------------------------
-  const uint8_t* Pixels(int page) const;  // Height() rows of kWidth indices
+  // Height() rows of kWidth colour indices (0/1 in mode 2); null for a page
+  // number other than 0 or 1.
+  const uint8_t* Pixels(int page) const;
   // Changes whenever the page's pixels change; presenters redraw on change.
   uint64_t Generation(int page) const;
   // The mode's standard circle aspect (y radius / x radius).
@@ -137,10 +152,15 @@ class Screen {
  private:
   // Raw pixel write on the active page; x,y already inside the page.
   void PutClipped(int x, int y, int colour);
-  void DrawGlyph(int row, int col, uint8_t ch);
+  // Line on the active page, clipped; `phase` counts the style pattern on
+  // across calls (a box's sides). The colour is already mapped.
+  void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style, unsigned& phase);
+  void DrawGlyph(int row, int col, uint8_t ch);  // row/col inside the screen
   void ScrollRegionUp();
+  void ClearAll();  // both pages and mirrors, cursor home, full region
   void Touch(int page);
   int MapColour(int colour) const;  // mode 2 keeps 0/1
+  uint8_t* Active() { return pages_[active_].data(); }
 
   Adapter adapter_;
   ErrorHub& errors_;
@@ -153,7 +173,8 @@ class Screen {
   std::array<std::vector<uint8_t>, 2> mirror_;  // kMaxRows x kCols each
   std::array<uint64_t, 2> generation_{};
   DrawPen pen_;
-  std::unique_ptr<Font> font14_, font8_;
+  const Font* font14_ = nullptr;  // process-wide, read-only
+  const Font* font8_ = nullptr;
 };
 
 }  // namespace lork::platform

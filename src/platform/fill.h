@@ -1,0 +1,61 @@
+// Flood fill as a search over a w x h grid: from a start cell, every cell
+// 4-connected to it through cells for which `inside` holds is visited once,
+// as horizontal runs (scan-line order). The search keeps its own record of
+// visited cells, so it ends on any picture whatever `inside` answers or
+// `visit` paints, and its memory is bounded by the grid: one bit per cell
+// and at most two waiting seeds per cell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace lork::platform {
+
+// inside(x, y) -> bool for a cell of the grid; visit(x0, x1, y) receives
+// each run x0..x1 (inclusive) of row y. Returns the number of cells visited.
+template <class Inside, class Visit>
+size_t FloodSearch(int w, int h, int x, int y, Inside&& inside, Visit&& visit) {
+  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return 0;
+  const size_t width = static_cast<size_t>(w);
+  std::vector<uint64_t> seen((width * static_cast<size_t>(h) + 63) / 64, 0);
+  auto isSeen = [&](int px, int py) {
+    size_t i = static_cast<size_t>(py) * width + static_cast<size_t>(px);
+    return (seen[i >> 6] >> (i & 63)) & 1;
+  };
+  auto open = [&](int px, int py) { return !isSeen(px, py) && inside(px, py); };
+  if (!open(x, y)) return 0;
+
+  std::vector<std::pair<int, int>> seeds;
+  seeds.emplace_back(x, y);
+  size_t cells = 0;
+  while (!seeds.empty()) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    if (!open(sx, sy)) continue;
+    int left = sx, right = sx;
+    while (left > 0 && open(left - 1, sy)) --left;
+    while (right < w - 1 && open(right + 1, sy)) ++right;
+    for (int i = left; i <= right; ++i) {
+      size_t k = static_cast<size_t>(sy) * width + static_cast<size_t>(i);
+      seen[k >> 6] |= uint64_t{1} << (k & 63);
+    }
+    cells += static_cast<size_t>(right - left + 1);
+    visit(left, right, sy);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      for (int i = left; i <= right;) {
+        if (!open(i, ny)) {
+          ++i;
+          continue;
+        }
+        seeds.emplace_back(i, ny);  // one seed per run of the next row
+        while (i <= right && open(i, ny)) ++i;
+      }
+    }
+  }
+  return cells;
+}
+
+}  // namespace lork::platform

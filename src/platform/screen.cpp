@@ -1,0 +1,551 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/fill.h"
+#include "platform/font.h"
+#include "platform/vector_draw.h"
+
+namespace lork::platform {
+
+namespace {
+
+constexpr int kMaxHeight = 350;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// The adapter's standard colours 0..15 as EGA colours.
+constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                     56, 57, 58, 59, 60, 61, 62, 63};
+
+// Glyph row byte -> eight pixel bytes of 0xFF where the bit is set, so a
+// glyph row is one 64-bit blend instead of eight tests.
+constexpr std::array<uint64_t, 256> MakeExpand() {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (b & (0x80 >> i)) {
+        int byte = std::endian::native == std::endian::little ? i : 7 - i;
+        v |= uint64_t{0xFF} << (8 * byte);
+      }
+    }
+    t[b] = v;
+  }
+  return t;
+}
+constexpr std::array<uint64_t, 256> kExpand = MakeExpand();
+
+uint32_t EgaRgb(int ega) {
+  auto level = [ega](int primary, int secondary) {
+    return ((ega >> primary) & 1) * 0xAAu + ((ega >> secondary) & 1) * 0x55u;
+  };
+  return (level(2, 5) << 16) | (level(1, 4) << 8) | level(0, 3);
+}
+
+// A line's pixels as steps along its major axis; the minor coordinate of
+// step k is round(k * dMinor / dMajor), halves rounded up.
+struct LineSteps {
+  int64_t dMajor, dMinor;
+  int64_t MinorAt(int64_t k) const {
+    if (dMajor == 0) return 0;
+    __int128 num = static_cast<__int128>(2 * k) * dMinor + dMajor;
+    return static_cast<int64_t>(num / (2 * static_cast<__int128>(dMajor)));
+  }
+};
+
+}  // namespace
+
+Screen::Screen(Adapter adapter, ErrorHub& errors)
+    : adapter_(adapter),
+      errors_(errors),
+      font14_(&Font::Standard(14)),
+      font8_(&Font::Standard(8)) {
+  for (int p = 0; p < 2; ++p) {
+    pages_[p].assign(static_cast<size_t>(kWidth) * kMaxHeight, 0);
+    mirror_[p].assign(static_cast<size_t>(kMaxRows) * kCols, ' ');
+  }
+  // Before the start-up probe the screen is in the best mode the adapter
+  // has; the probe sets it for real.
+  mode_ = adapter_.mode9 ? 9 : adapter_.mode8 ? 8 : 2;
+  height_ = mode_ == 9 ? 350 : 200;
+  charHeight_ = mode_ == 9 ? 14 : 8;
+  palette_ = kDefaultPalette;
+  ClearAll();
+}
+
+Screen::~Screen() = default;
+
+// --- modes and pages ---------------------------------------------------
+
+bool Screen::SetMode(int mode) {
+  bool ok = mode == 2 || (mode == 9 && adapter_.mode9) || (mode == 8 && adapter_.mode8);
+  if (!ok) {
+    errors_.Raise(kErrIllegalFunction);
+    return false;
+  }
+  mode_ = mode;
+  height_ = mode == 9 ? 350 : 200;
+  rows_ = 25;
+  charHeight_ = mode == 9 ? 14 : 8;
+  active_ = visual_ = 0;
+  palette_ = kDefaultPalette;
+  fg_ = 15;
+  bg_ = 0;
+  ClearAll();
+  pen_ = DrawPen{};
+  pen_.x = kWidth / 2;
+  pen_.y = height_ / 2;
+  return true;
+}
+
+bool Screen::SetTextRows(int rows) {
+  bool ok = rows == 25 || (rows == 43 && mode_ == 9 && adapter_.rows43);
+  if (!ok) {
+    errors_.Raise(kErrIllegalFunction);
+    return false;
+  }
+  rows_ = rows;
+  charHeight_ = (mode_ == 9 && rows == 25) ? 14 : 8;
+  palette_ = kDefaultPalette;
+  ClearAll();
+  return true;
+}
+
+bool Screen::SetPages(int active, int visual) {
+  auto valid = [this](int p) { return p == 0 || (p == 1 && adapter_.secondPage); };
+  if (!valid(active) || !valid(visual)) {
+    errors_.Raise(kErrIllegalFunction);
+    return false;
+  }
+  active_ = active;
+  visual_ = visual;
+  return true;
+}
+
+void Screen::SetPalette(int attribute, int egaColour) {
+  if (attribute < 0 || attribute > 15 || egaColour < -1 || egaColour > 63) {
+    errors_.Raise(kErrIllegalFunction);
+    return;
+  }
+  if (egaColour < 0 || palette_[attribute] == egaColour) return;
+  palette_[attribute] = static_cast<uint8_t>(egaColour);
+  Touch(0);
+  Touch(1);
+}
+
+void Screen::ResetPalette() {
+  if (palette_ == kDefaultPalette) return;
+  palette_ = kDefaultPalette;
+  Touch(0);
+  Touch(1);
+}
+
+uint32_t Screen::Rgb(int index) const {
+  if (mode_ == 2) return index != 0 ? 0xFFFFFFu : 0u;
+  return EgaRgb(palette_[index & 15]);
+}
+
+int Screen::MapColour(int colour) const {
+  if (mode_ == 2) return colour != 0 ? 1 : 0;
+  return colour & 15;
+}
+
+void Screen::Touch(int page) { ++generation_[page & 1]; }
+
+const uint8_t* Screen::Pixels(int page) const {
+  return (page == 0 || page == 1) ? pages_[page].data() : nullptr;
+}
+
+uint64_t Screen::Generation(int page) const {
+  return (page == 0 || page == 1) ? generation_[page] : 0;
+}
+
+double Screen::StandardAspect() const { return 4.0 / 3.0 * height_ / kWidth; }
+
+void Screen::ClearAll() {
+  for (int p = 0; p < 2; ++p) {
+    std::fill(pages_[p].begin(), pages_[p].end(), 0);
+    std::fill(mirror_[p].begin(), mirror_[p].end(), ' ');
+    Touch(p);
+  }
+  row_ = col_ = 1;
+  regionTop_ = 1;
+  regionBottom_ = rows_;
+}
+
+// --- text --------------------------------------------------------------
+
+void Screen::Locate(int row, int col) {
+  row_ = std::clamp(row, 1, rows_);
+  col_ = std::clamp(col, 1, kCols);
+}
+
+void Screen::Color(int fg, int bg) {
+  if (fg >= 0) fg_ = fg;
+  if (bg >= 0) bg_ = bg;
+}
+
+void Screen::DrawGlyph(int row, int col, uint8_t ch) {
+  const Font& font = charHeight_ == 14 ? *font14_ : *font8_;
+  const uint8_t* glyph = font.Rows(ch);
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t fg = ones * static_cast<uint8_t>(MapColour(fg_));
+  const uint64_t bg = ones * static_cast<uint8_t>(MapColour(bg_));
+  uint8_t* dst = Active() + static_cast<size_t>((row - 1) * charHeight_) * kWidth + (col - 1) * 8;
+  int glyphRows = std::min(charHeight_, font.Height());
+  for (int y = 0; y < charHeight_; ++y, dst += kWidth) {
+    uint64_t mask = y < glyphRows ? kExpand[glyph[y]] : 0;
+    uint64_t v = (fg & mask) | (bg & ~mask);
+    std::memcpy(dst, &v, 8);
+  }
+  mirror_[active_][static_cast<size_t>(row - 1) * kCols + (col - 1)] = ch;
+}
+
+void Screen::Print(std::string_view bytes) {
+  if (bytes.empty()) return;
+  for (unsigned char ch : bytes) {
+    if (col_ > kCols) NewLine();
+    DrawGlyph(row_, col_, ch);
+    ++col_;
+  }
+  Touch(active_);
+}
+
+void Screen::NewLine() {
+  col_ = 1;
+  if (row_ == regionBottom_) {
+    ScrollRegionUp();
+  } else if (row_ < rows_) {
+    ++row_;
+  }
+}
+
+void Screen::ScrollRegionUp() {
+  uint8_t* page = Active();
+  const size_t rowBytes = static_cast<size_t>(charHeight_) * kWidth;
+  const int lines = regionBottom_ - regionTop_;
+  uint8_t* top = page + (regionTop_ - 1) * rowBytes;
+  if (lines > 0) std::memmove(top, top + rowBytes, lines * rowBytes);
+  std::memset(top + lines * rowBytes, 0, rowBytes);
+  uint8_t* text = &mirror_[active_][static_cast<size_t>(regionTop_ - 1) * kCols];
+  if (lines > 0) std::memmove(text, text + kCols, static_cast<size_t>(lines) * kCols);
+  std::memset(text + static_cast<size_t>(lines) * kCols, ' ', kCols);
+  Touch(active_);
+}
+
+void Screen::SetPrintRegion(int top, int bottom) {
+  if (top < 1 || bottom > rows_ || top > bottom) {
+    errors_.Raise(kErrIllegalFunction);
+    return;
+  }
+  regionTop_ = top;
+  regionBottom_ = bottom;
+}
+
+void Screen::Cls() {
+  std::fill(pages_[active_].begin(), pages_[active_].end(), 0);
+  std::fill(mirror_[active_].begin(), mirror_[active_].end(), ' ');
+  row_ = regionTop_;
+  col_ = 1;
+  Touch(active_);
+}
+
+std::string Screen::TextRow(int page, int row) const {
+  if ((page != 0 && page != 1) || row < 1 || row > kMaxRows) return std::string();
+  return std::string(reinterpret_cast<const char*>(&mirror_[page][static_cast<size_t>(row - 1) * kCols]), kCols);
+}
+
+std::string Screen::TextAt(int page, int row, int col, int len) const {
+  std::string line = TextRow(page, row);
+  if (line.empty() || len <= 0 || col > kCols) return std::string();
+  int first = std::max(col, 1);
+  int last = std::min(col + len - 1, kCols);  // col + len cannot overflow here
+  if (last < first) return std::string();
+  return line.substr(first - 1, last - first + 1);
+}
+
+// --- graphics ----------------------------------------------------------
+
+void Screen::PutClipped(int x, int y, int colour) {
+  pages_[active_][static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(colour);
+}
+
+void Screen::PSet(int x, int y, int colour) {
+  pen_.x = x;
+  pen_.y = y;
+  pen_.colour = colour;
+  if (x < 0 || y < 0 || x >= kWidth || y >= height_) return;
+  PutClipped(x, y, MapColour(colour));
+  Touch(active_);
+}
+
+int Screen::Point(int x, int y) const {
+  if (x < 0 || y < 0 || x >= kWidth || y >= height_) return -1;
+  return pages_[active_][static_cast<size_t>(y) * kWidth + x];
+}
+
+void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style,
+                        unsigned& phase) {
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major1 = xMajor ? x1 : y1, minor1 = xMajor ? y1 : x1;
+  const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const LineSteps steps{std::llabs(xMajor ? dx : dy), std::llabs(xMajor ? dy : dx)};
+  const int64_t majorLimit = xMajor ? kWidth : height_, minorLimit = xMajor ? height_ : kWidth;
+  const int64_t count = steps.dMajor + 1;
+  const unsigned startPhase = phase;
+  phase += static_cast<unsigned>(count);
+
+  // Steps whose pixel is on the page: the major axis bounds them directly,
+  // the minor one (monotone in k) by bisection.
+  auto onMajor = [&](int64_t k) { int64_t m = major1 + sMajor * k; return m >= 0 && m < majorLimit; };
+  auto minorAt = [&](int64_t k) { return minor1 + sMinor * steps.MinorAt(k); };
+  int64_t k0 = 0, k1 = count - 1;
+  if (sMajor > 0) {
+    k0 = std::max<int64_t>(k0, -major1);
+    k1 = std::min<int64_t>(k1, majorLimit - 1 - major1);
+  } else {
+    k0 = std::max<int64_t>(k0, major1 - (majorLimit - 1));
+    k1 = std::min<int64_t>(k1, major1);
+  }
+  if (k0 > k1 || !onMajor(k0)) return;
+  auto minorOk = [&](int64_t k) { int64_t m = minorAt(k); return m >= 0 && m < minorLimit; };
+  if (!minorOk(k0) || !minorOk(k1)) {
+    // The minor coordinate moves one way; the on-page steps are one stretch
+    // whose ends the bisections find (first step not before the page, last
+    // step not past it).
+    auto before = [&](int64_t k) { int64_t m = minorAt(k); return sMinor > 0 ? m < 0 : m >= minorLimit; };
+    auto past = [&](int64_t k) { int64_t m = minorAt(k); return sMinor > 0 ? m >= minorLimit : m < 0; };
+    int64_t lo = k0, hi = k1 + 1;
+    while (lo < hi) {
+      int64_t mid = lo + (hi - lo) / 2;
+      if (before(mid)) lo = mid + 1; else hi = mid;
+    }
+    int64_t first = lo;
+    lo = first;
+    hi = k1 + 1;
+    while (lo < hi) {
+      int64_t mid = lo + (hi - lo) / 2;
+      if (!past(mid)) lo = mid + 1; else hi = mid;
+    }
+    k0 = first;
+    k1 = lo - 1;
+    if (k0 > k1) return;
+  }
+
+  // Walk the stretch with the usual error term, from step k0.
+  const int64_t twoMajor = 2 * steps.dMajor, twoMinor = 2 * steps.dMinor;
+  int64_t err = 0;
+  if (steps.dMajor > 0) {
+    __int128 num = static_cast<__int128>(2 * k0) * steps.dMinor + steps.dMajor;
+    err = static_cast<int64_t>(num % twoMajor);
+  }
+  const int64_t major0 = major1 + sMajor * k0, minor0 = minorAt(k0);
+  const int64_t x0 = xMajor ? major0 : minor0, y0 = xMajor ? minor0 : major0;
+  const ptrdiff_t stepMajor = xMajor ? sMajor : sMajor * kWidth;
+  const ptrdiff_t stepMinor = xMajor ? sMinor * kWidth : sMinor;
+  uint8_t* p = Active() + y0 * kWidth + x0;
+  unsigned bit = startPhase + static_cast<unsigned>(k0);
+  for (int64_t k = k0; k <= k1; ++k, ++bit) {
+    if (style == 0xFFFF || ((style >> (15 - (bit & 15))) & 1)) *p = colour;
+    if (k == k1) break;
+    p += stepMajor;
+    err += twoMinor;
+    if (err >= twoMajor) {
+      err -= twoMajor;
+      p += stepMinor;
+    }
+  }
+  Touch(active_);
+}
+
+void Screen::Line(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  unsigned phase = 0;
+  RasterLine(x1, y1, x2, y2, static_cast<uint8_t>(MapColour(colour)), style, phase);
+  pen_.x = x2;
+  pen_.y = y2;
+}
+
+void Screen::Box(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  const uint8_t c = static_cast<uint8_t>(MapColour(colour));
+  unsigned phase = 0;
+  pen_.x = x2;
+  pen_.y = y2;
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  // One pass round the edge, each pixel once, so the style runs on.
+  RasterLine(left, top, right, top, c, style, phase);
+  if (bottom == top) return;
+  RasterLine(right, top + 1, right, bottom, c, style, phase);
+  if (right == left) return;
+  RasterLine(right - 1, bottom, left, bottom, c, style, phase);
+  if (bottom - 1 >= top + 1) RasterLine(left, bottom - 1, left, top + 1, c, style, phase);
+}
+
+void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
+  pen_.x = x2;
+  pen_.y = y2;
+  int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kWidth - 1);
+  int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
+  if (left > right || top > bottom) return;
+  const uint8_t c = static_cast<uint8_t>(MapColour(colour));
+  for (int y = top; y <= bottom; ++y) {
+    std::memset(Active() + static_cast<size_t>(y) * kWidth + left, c, right - left + 1);
+  }
+  Touch(active_);
+}
+
+void Screen::Circle(double cx, double cy, double radius, int colour, double start, double end,
+                    double aspect) {
+  if (!std::isfinite(cx) || !std::isfinite(cy)) return;
+  pen_.x = cx;
+  pen_.y = cy;
+  if (!(radius >= 0) || radius > kMaxRadius) return;
+  if (!(aspect > 0) || std::isinf(aspect)) aspect = StandardAspect();
+  const double rxf = aspect > 1 ? radius / aspect : radius;
+  const double ryf = aspect > 1 ? radius : radius * aspect;
+  const int64_t rx = std::llround(rxf), ry = std::llround(ryf);
+  const int64_t ox = std::llround(cx), oy = std::llround(cy);
+  const uint8_t c = static_cast<uint8_t>(MapColour(colour));
+
+  bool radiusStart = false, radiusEnd = false;
+  auto angle = [](double a, double fallback, bool& radiusLine) {
+    if (a == kFull || !std::isfinite(a)) return fallback;
+    if (a < 0) {
+      radiusLine = true;
+      a = -a;
+    }
+    return a > kTwoPi ? std::fmod(a, kTwoPi) : a;
+  };
+  const double a0 = angle(start, 0, radiusStart);
+  const double a1 = angle(end, kTwoPi, radiusEnd);
+  const bool full = a0 == 0 && a1 == kTwoPi;
+
+  // Parametric angle of an offset from the centre, 0..2pi anticlockwise.
+  auto inArc = [&](int64_t px, int64_t py) {
+    if (full) return true;
+    double t = std::atan2(-static_cast<double>(py) * static_cast<double>(std::max<int64_t>(rx, 1)),
+                          static_cast<double>(px) * static_cast<double>(std::max<int64_t>(ry, 1)));
+    if (t < 0) t += kTwoPi;
+    return a0 <= a1 ? (t >= a0 && t <= a1) : (t >= a0 || t <= a1);
+  };
+  uint8_t* page = Active();
+  auto plot = [&](int64_t px, int64_t py) {
+    int64_t x = ox + px, y = oy + py;
+    if (x < 0 || y < 0 || x >= kWidth || y >= height_ || !inArc(px, py)) return;
+    page[y * kWidth + x] = c;
+  };
+  auto plot4 = [&](int64_t x, int64_t y) {
+    plot(x, y);
+    if (x != 0) plot(-x, y);
+    if (y != 0) plot(x, -y);
+    if (x != 0 && y != 0) plot(-x, -y);
+  };
+
+  const bool offPage = ox + rx < 0 || ox - rx >= kWidth || oy + ry < 0 || oy - ry >= height_;
+  if (offPage) {
+    // nothing of the curve shows; radius lines may still cross the page
+  } else if (rx == 0 || ry == 0) {
+    for (int64_t x = 0; x <= rx; ++x) plot4(x, 0);
+    for (int64_t y = 1; y <= ry; ++y) plot4(0, y);
+  } else {
+    // Midpoint ellipse, one quadrant mirrored; each region walks its
+    // faster-moving axis.
+    const int64_t a2 = rx * rx, b2 = ry * ry;
+    int64_t x = 0, y = ry, sigma = 2 * b2 + a2 * (1 - 2 * ry);
+    for (; b2 * x <= a2 * y; ++x) {
+      plot4(x, y);
+      if (sigma >= 0) {
+        sigma += 4 * a2 * (1 - y);
+        --y;
+      }
+      sigma += b2 * (4 * x + 6);
+    }
+    x = rx;
+    y = 0;
+    sigma = 2 * a2 + b2 * (1 - 2 * rx);
+    for (; a2 * y <= b2 * x; ++y) {
+      plot4(x, y);
+      if (sigma >= 0) {
+        sigma += 4 * b2 * (1 - x);
+        --x;
+      }
+      sigma += a2 * (4 * y + 6);
+    }
+  }
+  auto radiusTo = [&](double a) {
+    unsigned phase = 0;
+    int64_t ex = ox + std::llround(static_cast<double>(rx) * std::cos(a));
+    int64_t ey = oy - std::llround(static_cast<double>(ry) * std::sin(a));
+    RasterLine(static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(ex), static_cast<int>(ey), c,
+               0xFFFF, phase);
+  };
+  if (radiusStart) radiusTo(a0);
+  if (radiusEnd) radiusTo(a1);
+  Touch(active_);
+}
+
+void Screen::Paint(int x, int y, int fill, int border) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= height_) return;
+  uint8_t* page = Active();
+  const uint8_t f = static_cast<uint8_t>(MapColour(fill));
+  const uint8_t b = static_cast<uint8_t>(MapColour(border));
+  size_t cells = FloodSearch(
+      kWidth, height_, x, y,
+      [&](int px, int py) { return page[static_cast<size_t>(py) * kWidth + px] != b; },
+      [&](int x0, int x1, int py) { std::memset(page + static_cast<size_t>(py) * kWidth + x0, f, x1 - x0 + 1); });
+  if (cells) Touch(active_);
+}
+
+bool Screen::Draw(std::string_view commands) {
+  struct Target : DrawTarget {
+    Screen& s;
+    explicit Target(Screen& screen) : s(screen) {}
+    void Segment(int x1, int y1, int x2, int y2, int colour) override {
+      unsigned phase = 0;
+      s.RasterLine(x1, y1, x2, y2, static_cast<uint8_t>(s.MapColour(colour)), 0xFFFF, phase);
+    }
+  } target(*this);
+  return RunDrawCommands(commands, pen_, target);
+}
+
+Sprite Screen::Get(int x1, int y1, int x2, int y2) const {
+  Sprite s;
+  int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kWidth - 1);
+  int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
+  if (left > right || top > bottom) return s;
+  s.w = right - left + 1;
+  s.h = bottom - top + 1;
+  s.pixels.reserve(static_cast<size_t>(s.w) * s.h);
+  for (int y = top; y <= bottom; ++y) {
+    const uint8_t* row = pages_[active_].data() + static_cast<size_t>(y) * kWidth + left;
+    s.pixels.insert(s.pixels.end(), row, row + s.w);
+  }
+  return s;
+}
+
+void Screen::PutXor(int x, int y, const Sprite& sprite) {
+  if (sprite.w <= 0 || sprite.h <= 0) return;
+  // A sprite whose size does not match its pixels puts only what it has.
+  const int64_t rows = std::min<int64_t>(sprite.h, static_cast<int64_t>(sprite.pixels.size()) / sprite.w);
+  const int x0 = std::max(x, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{x} + sprite.w, kWidth);
+  const int y0 = std::max(y, 0);
+  const int64_t y1 = std::min<int64_t>(int64_t{y} + rows, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint8_t mask = mode_ == 2 ? 1 : 15;
+  uint8_t* page = Active();
+  for (int64_t py = y0; py < y1; ++py) {
+    const uint8_t* src = sprite.pixels.data() + (py - y) * sprite.w + (x0 - int64_t{x});
+    uint8_t* dst = page + py * kWidth;
+    for (int64_t px = x0; px < x1; ++px) dst[px] ^= *src++ & mask;
+  }
+  Touch(active_);
+}
+
+}  // namespace lork::platform

@@ -1,0 +1,173 @@
+#include "platform/vector_draw.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace lork::platform {
+
+namespace {
+
+// Same bound as the integers of the original language.
+constexpr int64_t kMaxNumber = 32767;
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : s_(s) {}
+
+  bool AtEnd() {
+    SkipBlanks();
+    return i_ >= s_.size();
+  }
+  char Next() { return Upper(s_[i_++]); }
+  bool Peek(char upper) {
+    SkipBlanks();
+    return i_ < s_.size() && Upper(s_[i_]) == upper;
+  }
+
+  // Optional unsigned number; `fallback` when none follows.
+  bool Count(int& out, int fallback) {
+    SkipBlanks();
+    if (i_ >= s_.size() || !IsDigit(s_[i_])) {
+      out = fallback;
+      return true;
+    }
+    return Digits(out);
+  }
+  // A number that must be there, with an optional sign; says whether the
+  // sign was written.
+  bool Signed(int& out, bool* hadSign = nullptr) {
+    SkipBlanks();
+    bool negative = false, sign = false;
+    if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) {
+      negative = s_[i_] == '-';
+      sign = true;
+      ++i_;
+      SkipBlanks();
+    }
+    if (hadSign) *hadSign = sign;
+    if (!Digits(out)) return false;
+    if (negative) out = -out;
+    return true;
+  }
+
+ private:
+  static char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  void SkipBlanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == ';')) ++i_;
+  }
+  bool Digits(int& out) {
+    if (i_ >= s_.size() || !IsDigit(s_[i_])) return false;
+    int64_t v = 0;
+    while (i_ < s_.size() && IsDigit(s_[i_])) {
+      v = v * 10 + (s_[i_++] - '0');
+      if (v > kMaxNumber) return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+// Screen-space rotation anticlockwise by the pen's angle (y grows down).
+// Quarter turns are exact so that the pen never drifts off its pixels.
+void Rotate(int angle, double& dx, double& dy) {
+  int a = ((angle % 360) + 360) % 360;
+  double c, s;
+  switch (a) {
+    case 0: return;
+    case 90: c = 0; s = 1; break;
+    case 180: c = -1; s = 0; break;
+    case 270: c = 0; s = -1; break;
+    default: {
+      double r = a * std::numbers::pi / 180.0;
+      c = std::cos(r);
+      s = std::sin(r);
+    }
+  }
+  double x = dx * c + dy * s;
+  double y = -dx * s + dy * c;
+  dx = x;
+  dy = y;
+}
+
+}  // namespace
+
+int PenPixel(double v) {
+  double r = std::floor(v + 0.5);
+  if (!(r > -2147483648.0)) return INT32_MIN;  // also NaN
+  if (r > 2147483647.0) return INT32_MAX;
+  return static_cast<int>(r);
+}
+
+bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target) {
+  Parser p(commands);
+  bool noDraw = false, returnAfter = false;
+  while (!p.AtEnd()) {
+    char c = p.Next();
+    double dx = 0, dy = 0;
+    bool absolute = false;
+    int n = 0;
+    switch (c) {
+      case 'B': noDraw = true; continue;
+      case 'N': returnAfter = true; continue;
+      case 'C':
+        if (!p.Signed(n) || n < 0 || n > 15) return false;
+        pen.colour = n;
+        continue;
+      case 'T':
+        if (!p.Peek('A')) return false;
+        p.Next();
+        if (!p.Signed(n) || n < -360 || n > 360) return false;
+        pen.angle = n;
+        continue;
+      case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
+        if (!p.Count(n, 1)) return false;
+        static constexpr std::string_view kDirs = "UDLREFGH";
+        static constexpr int kDx[] = {0, 0, -1, 1, 1, 1, -1, -1};
+        static constexpr int kDy[] = {-1, 1, 0, 0, -1, 1, 1, -1};
+        size_t d = kDirs.find(c);
+        dx = kDx[d] * n;
+        dy = kDy[d] * n;
+        break;
+      }
+      case 'M': {
+        int x = 0, y = 0;
+        bool relative = false;
+        if (!p.Signed(x, &relative)) return false;
+        if (!p.Peek(',')) return false;
+        p.Next();
+        if (!p.Signed(y)) return false;
+        dx = x;
+        dy = y;
+        absolute = !relative;
+        break;
+      }
+      default:
+        return false;
+    }
+    double fromX = pen.x, fromY = pen.y;
+    if (absolute) {
+      pen.x = dx;
+      pen.y = dy;
+    } else {
+      Rotate(pen.angle, dx, dy);
+      pen.x += dx;
+      pen.y += dy;
+    }
+    if (!noDraw) {
+      target.Segment(PenPixel(fromX), PenPixel(fromY), PenPixel(pen.x), PenPixel(pen.y), pen.colour);
+    }
+    if (returnAfter) {
+      pen.x = fromX;
+      pen.y = fromY;
+    }
+    noDraw = returnAfter = false;
+  }
+  return true;
+}
+
+}  // namespace lork::platform
