@@ -13,6 +13,8 @@ struct ReceiveState {
   std::string rxStatus;  // 4-character receive status code
   int bulletinCount = 0;
   bool newBulletin = false;  // a bulletin was added or changed and not yet shown
+  // Game mode: the own move number and the other side's.
+  double gameMyMove = 0, gameHisMove = 0;
 };
 
 }  // namespace lork::receive

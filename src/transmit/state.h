@@ -18,6 +18,13 @@ struct TransmitState {
   double fadeStartTime = 0;     // when fade-gray was turned off
   double meteorScatterMode = 0;
   double qrtMode = 0;  // F6: parked, speed 0 for a mobile (-1 on)
+
+  // Beacon schedule, the path now set in the TNC, query broadcasts to go,
+  // space-mode success.
+  double beaconNextTime = 0;
+  std::string tncPath = " VIA RELAY";
+  int queryRepeats = 0;
+  bool spaceSuccess = false;
 };
 
 }  // namespace lork::transmit
