@@ -96,7 +96,11 @@ std::vector<std::string> CaseMatches(const fs::path& dir, std::string_view name)
 // Splits a DOS name into its components after the checks on the whole
 // name; 0 or the error number.
 int SplitName(std::string_view dos, std::vector<std::string>& parts) {
-  if (dos.empty() || dos.size() > kMaxNameBytes) return kErrBadFileName;
+  // DOS ignores blanks around a name; names are often cut from padded fields.
+  size_t first = dos.find_first_not_of(' ');
+  if (first == std::string_view::npos) return kErrBadFileName;
+  dos = dos.substr(first, dos.find_last_not_of(' ') - first + 1);
+  if (dos.size() > kMaxNameBytes) return kErrBadFileName;
   for (char c : dos) {
     unsigned char u = static_cast<unsigned char>(c);
     // A colon is a drive or device ("C:", "A:\X", "COM1:"): never a file.
@@ -170,7 +174,22 @@ int ReadFile(const fs::path& p, std::string& out) {
   return 0;
 }
 
-int WriteWhole(const fs::path& target, std::string_view content) {
+int WriteWhole(fs::path target, std::string_view content) {
+  struct stat st{};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A link the operator made (a shared file) stays a link: the file it
+    // points at is replaced. Only plain files are written this way.
+    struct stat to{};
+    if (::stat(target.c_str(), &to) == 0) {
+      if (!S_ISREG(to.st_mode)) return kErrPermission;
+      std::error_code ec;
+      fs::path real = fs::canonical(target, ec);
+      if (ec) return kErrDeviceIO;
+      target = real;
+    }
+  } else if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return kErrPermission;  // a folder or device holds the name
+  }
   fs::path dir = target.parent_path();
   fs::path tmp = dir / (target.filename().string() + ".tmp-" + std::to_string(::getpid()));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -24,7 +24,8 @@ class SerialPort {
   virtual std::string Name() const = 0;
   virtual bool IsOpen() const = 0;
   // Bytes waiting to be read (reads the device without blocking first).
-  // A port that failed gives error 57 through the hub, closes and says 0.
+  // A port that failed gives error 57 through the hub once and closes; it
+  // says 0 once the bytes it had delivered are read.
   virtual int BytesWaiting() = 0;
   // Up to `max` waiting bytes; never blocks.
   virtual std::string Read(size_t max) = 0;

@@ -45,6 +45,8 @@ TEST_F(DiskTest, ResolvesDosNames) {
       {"MAPS\\..\\cfigACAR.lrk", "CFIGacar.LRK", 0},
       {"baks\\New.BK", "BAKS/New.BK", 0},  // missing last name: spelling kept
       {"\\", "", 0},
+      {"  MAPS\\chart.map   ", "MAPS/Chart.MAP", 0},  // blanks around a name
+      {"   ", nullptr, kErrBadFileName},
       {"C:\\X", nullptr, kErrBadFileName},
       {"A:", nullptr, kErrBadFileName},
       {"c:MAPS\\chart.map", nullptr, kErrBadFileName},
@@ -154,6 +156,14 @@ TEST_F(DiskTest, WriteAllReplacesWholeAndLeavesNoTemp) {
   ASSERT_TRUE(disk.WriteAll("BAKS\\BACKUP.BK", "two\r\n"));  // same file, any case
   EXPECT_EQ(dir.Read("BAKS/backup.bk"), "two\r\n");
   EXPECT_EQ(disk.List("BAKS", "*.*"), std::vector<std::string>{"backup.bk"});
+
+  // A shared file linked in by the operator stays linked.
+  dir.Write("SHARED/LORK.DAT", "old");
+  fs::create_symlink("../SHARED/LORK.DAT", dir / "BAKS/LORK.DAT");
+  ASSERT_TRUE(disk.WriteAll("BAKS\\lork.dat", "new"));
+  EXPECT_TRUE(fs::is_symlink(dir / "BAKS/LORK.DAT"));
+  EXPECT_EQ(dir.Read("SHARED/LORK.DAT"), "new");
+  EXPECT_EQ(disk.List("SHARED", ""), std::vector<std::string>{"LORK.DAT"});
   EXPECT_EQ(Raised(), std::vector<int>{});
 }
 

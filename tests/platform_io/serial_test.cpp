@@ -4,7 +4,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
@@ -301,6 +304,43 @@ TEST_F(FactoryTest, DevicePathsOpenTermios) {
   EXPECT_EQ(ReadFd(master, 1), "x");
   ::close(slave);
   ::close(master);
+}
+
+// socat's PTY pair, reached through the links it makes: the ports as an
+// operator would configure them for a soft TNC.
+TEST_F(FactoryTest, SocatPtyLinksCarryBytesUntilSocatEnds) {
+  if (::access("/usr/bin/socat", X_OK) != 0) GTEST_SKIP() << "socat is not installed";
+  std::string a = (dir / "ttyA").string(), b = (dir / "ttyB").string();
+  std::string endA = "pty,rawer,link=" + a, endB = "pty,rawer,link=" + b;
+  char* argv[] = {const_cast<char*>("socat"), endA.data(), endB.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(::posix_spawn(&pid, "/usr/bin/socat", nullptr, nullptr, argv, environ), 0);
+  struct Reap {
+    pid_t& pid;
+    ~Reap() {
+      if (pid > 0 && ::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } reap{pid};
+  for (int i = 0; i < 500 && !(std::filesystem::exists(a) && std::filesystem::exists(b)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  auto pa = factory.Open(a, {9600});
+  auto pb = factory.Open(b, {9600});
+  ASSERT_NE(pa, nullptr);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_TRUE(pa->Write("cmd:\r\n"));
+  EXPECT_EQ(AwaitBytes(*pb, 6), 6);
+  EXPECT_EQ(pb->Read(100), "cmd:\r\n");
+  EXPECT_TRUE(pb->Write("\x03\x03\x03"));
+  EXPECT_EQ(AwaitBytes(*pa, 3), 3);
+  EXPECT_EQ(pa->Read(100), "\x03\x03\x03");
+
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+  EXPECT_EQ(AwaitBytes(*pa, 1), 0);
+  EXPECT_FALSE(pa->IsOpen());
+  EXPECT_EQ(Raised(), std::vector<int>{kErrDeviceIO});
 }
 
 }  // namespace
