@@ -197,12 +197,13 @@ Font Font::Load(const std::string& path, int height) {
   return font;
 }
 
+std::string Font::Directory() {
+  const char* dir = std::getenv("LORK_FONT_DIR");
+  return (dir && *dir) ? dir : kDefaultDir;
+}
+
 const Font& Font::Standard(int height) {
-  auto load = [](const char* file, int h) {
-    const char* dir = std::getenv("LORK_FONT_DIR");
-    std::string path = (dir && *dir) ? dir : kDefaultDir;
-    return Load(path + "/" + file, h);
-  };
+  auto load = [](const char* file, int h) { return Load(Directory() + "/" + file, h); };
   if (height >= 14) {
     static const Font font14 = load("Uni2-VGA14.psf.gz", 14);
     return font14;

@@ -25,6 +25,8 @@ class Font {
   // The process-wide font of 14 rows (Uni2-VGA14) or 8 rows (Uni2-VGA8),
   // read once from $LORK_FONT_DIR, else from the system's font folder.
   static const Font& Standard(int height);
+  // Where the standard fonts are read from: $LORK_FONT_DIR when set.
+  static std::string Directory();
 
   int Height() const { return height_; }
   const uint8_t* Rows(uint8_t ch) const { return &rows_[static_cast<size_t>(ch) * height_]; }

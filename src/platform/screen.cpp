@@ -301,12 +301,16 @@ void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t
   const unsigned startPhase = phase;
   phase += static_cast<unsigned>(count);
 
+  const bool onPage = x1 >= 0 && x1 < kWidth && x2 >= 0 && x2 < kWidth && y1 >= 0 && y1 < height_ &&
+                      y2 >= 0 && y2 < height_;
   // Steps whose pixel is on the page: the major axis bounds them directly,
   // the minor one (monotone in k) by bisection.
   auto onMajor = [&](int64_t k) { int64_t m = major1 + sMajor * k; return m >= 0 && m < majorLimit; };
   auto minorAt = [&](int64_t k) { return minor1 + sMinor * steps.MinorAt(k); };
   int64_t k0 = 0, k1 = count - 1;
-  if (sMajor > 0) {
+  if (onPage) {
+    // the whole line, the common case
+  } else if (sMajor > 0) {
     k0 = std::max<int64_t>(k0, -major1);
     k1 = std::min<int64_t>(k1, majorLimit - 1 - major1);
   } else {
@@ -315,7 +319,7 @@ void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t
   }
   if (k0 > k1 || !onMajor(k0)) return;
   auto minorOk = [&](int64_t k) { int64_t m = minorAt(k); return m >= 0 && m < minorLimit; };
-  if (!minorOk(k0) || !minorOk(k1)) {
+  if (!onPage && (!minorOk(k0) || !minorOk(k1))) {
     // The minor coordinate moves one way; the on-page steps are one stretch
     // whose ends the bisections find (first step not before the page, last
     // step not past it).
@@ -340,12 +344,14 @@ void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t
 
   // Walk the stretch with the usual error term, from step k0.
   const int64_t twoMajor = 2 * steps.dMajor, twoMinor = 2 * steps.dMinor;
-  int64_t err = 0;
-  if (steps.dMajor > 0) {
+  int64_t err = steps.dMajor;
+  int64_t minor0 = minor1;
+  if (k0 > 0) {
     __int128 num = static_cast<__int128>(2 * k0) * steps.dMinor + steps.dMajor;
     err = static_cast<int64_t>(num % twoMajor);
+    minor0 = minorAt(k0);
   }
-  const int64_t major0 = major1 + sMajor * k0, minor0 = minorAt(k0);
+  const int64_t major0 = major1 + sMajor * k0;
   const int64_t x0 = xMajor ? major0 : minor0, y0 = xMajor ? minor0 : major0;
   const ptrdiff_t stepMajor = xMajor ? sMajor : sMajor * kWidth;
   const ptrdiff_t stepMinor = xMajor ? sMinor * kWidth : sMinor;
@@ -406,6 +412,7 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
   pen_.x = cx;
   pen_.y = cy;
   if (!(radius >= 0) || radius > kMaxRadius) return;
+  if (std::fabs(cx) > 1e9 || std::fabs(cy) > 1e9) return;  // too far off for any radius to reach
   if (!(aspect > 0) || std::isinf(aspect)) aspect = StandardAspect();
   const double rxf = aspect > 1 ? radius / aspect : radius;
   const double ryf = aspect > 1 ? radius : radius * aspect;

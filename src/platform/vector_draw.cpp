@@ -72,27 +72,42 @@ class Parser {
   size_t i_ = 0;
 };
 
-// Screen-space rotation anticlockwise by the pen's angle (y grows down).
-// Quarter turns are exact so that the pen never drifts off its pixels.
-void Rotate(int angle, double& dx, double& dy) {
-  int a = ((angle % 360) + 360) % 360;
-  double c, s;
-  switch (a) {
-    case 0: return;
-    case 90: c = 0; s = 1; break;
-    case 180: c = -1; s = 0; break;
-    case 270: c = 0; s = -1; break;
-    default: {
-      double r = a * std::numbers::pi / 180.0;
-      c = std::cos(r);
-      s = std::sin(r);
+// Screen-space rotation anticlockwise by the pen's angle (y grows down),
+// worked out once per angle. Quarter turns are exact so that the pen never
+// drifts off its pixels.
+class Turn {
+ public:
+  void Apply(int angle, double& dx, double& dy) {
+    if (angle != angle_) Set(angle);
+    if (identity_) return;
+    double x = dx * c_ + dy * s_;
+    double y = -dx * s_ + dy * c_;
+    dx = x;
+    dy = y;
+  }
+
+ private:
+  void Set(int angle) {
+    angle_ = angle;
+    int a = ((angle % 360) + 360) % 360;
+    identity_ = a == 0;
+    switch (a) {
+      case 0: c_ = 1; s_ = 0; break;
+      case 90: c_ = 0; s_ = 1; break;
+      case 180: c_ = -1; s_ = 0; break;
+      case 270: c_ = 0; s_ = -1; break;
+      default: {
+        double r = a * std::numbers::pi / 180.0;
+        c_ = std::cos(r);
+        s_ = std::sin(r);
+      }
     }
   }
-  double x = dx * c + dy * s;
-  double y = -dx * s + dy * c;
-  dx = x;
-  dy = y;
-}
+
+  int angle_ = 0;
+  bool identity_ = true;
+  double c_ = 1, s_ = 0;
+};
 
 }  // namespace
 
@@ -105,6 +120,7 @@ int PenPixel(double v) {
 
 bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target) {
   Parser p(commands);
+  Turn turn;
   bool noDraw = false, returnAfter = false;
   while (!p.AtEnd()) {
     char c = p.Next();
@@ -154,7 +170,7 @@ bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target
       pen.x = dx;
       pen.y = dy;
     } else {
-      Rotate(pen.angle, dx, dy);
+      turn.Apply(pen.angle, dx, dy);
       pen.x += dx;
       pen.y += dy;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/cp437.h"
 #include "platform/font.h"
 #include "screen_fixture.h"
@@ -51,6 +53,20 @@ TEST(Fonts, SystemFontsGiveTheCodePage) {
     }
     EXPECT_FALSE(std::equal(f.Rows(248), f.Rows(248) + height, f.Rows('o')));
     EXPECT_NE(std::count(f.Rows(1), f.Rows(1) + height, 0), height) << "smiling face has ink";
+  }
+}
+
+TEST(Fonts, FolderCanBeChangedFromTheEnvironment) {
+  const char* old = std::getenv("LORK_FONT_DIR");
+  std::string saved = old ? old : "";
+  setenv("LORK_FONT_DIR", "/opt/fonts", 1);
+  EXPECT_EQ(Font::Directory(), "/opt/fonts");
+  setenv("LORK_FONT_DIR", "", 1);
+  EXPECT_EQ(Font::Directory(), Font::kDefaultDir);
+  if (old) {
+    setenv("LORK_FONT_DIR", saved.c_str(), 1);
+  } else {
+    unsetenv("LORK_FONT_DIR");
   }
 }
 
@@ -177,7 +193,9 @@ TEST_F(ScreenTest, NewLineScrollsOnlyThePrintRegion) {
   // The pixels went up with the mirror.
   ExpectCell(screen, 22, 1, 'f', 15, 0);
   ExpectCell(screen, 23, 1, 's', 15, 0);
-  ExpectCell(screen, 24, 1, ' ', 15, 0);
+  for (int y = 23 * 14; y < 24 * 14; ++y) {
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(screen.Point(x, y), 0) << "row 24 cleared";
+  }
   ExpectCell(screen, 1, 1, 's', 15, 0);
   ExpectCell(screen, 25, 1, 'p', 15, 0);
 
