@@ -13,5 +13,7 @@ void LoadBackup(Lork& lk);
 void SaveBackup(Lork& lk);
 // Writes AllTable to a new log file.
 void SaveLog(Lork& lk);
+// Writes TrackHistory to a new history file and empties it.
+void SaveTrackHistory(Lork& lk);
 
 }  // namespace lork::files

@@ -13,4 +13,15 @@ namespace lork::map {
 // read-out; gives the 18-character LatLonText of the cursor.
 std::string PlotCur(Lork& lk);
 
+// DrwUnit modes.
+inline constexpr int kDrawFull = 0;    // full redraw
+inline constexpr int kDrawUpdate = 1;  // drawing after an update
+inline constexpr int kDrawErase = 2;   // erasing, leaving a dim trace
+
+// Draws one PositRecord with the SHOW JUST selection `showJust`.
+// `replayPoint` is non-zero for a track-replay point; on return it holds the
+// power-height-gain range in miles when that plot is on.
+void DrwUnit(Lork& lk, double& replayPoint, const std::string& rec, const std::string& showJust,
+             double colourIndex, int mode);
+
 }  // namespace lork::map

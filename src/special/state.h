@@ -12,6 +12,8 @@ struct SpecialState {
   std::array<std::string, 38> GridTable;  // 24 characters each
   std::array<int16_t, 8> RainSlotCounts{0, 0, 0, 0, 0, 0, 0, 9};
   std::array<int16_t, 27> RainHourCounts{};
+  // Time of day a temporary beam heading was entered; 0 = none pending.
+  double beamHeadingTime = 0;
 };
 
 }  // namespace lork::special
