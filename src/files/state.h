@@ -12,6 +12,12 @@ struct FilesState {
   // Copy of the AllTable line before the last one written to the last log;
   // empty until a log is written.
   std::string logMarker;
+
+  // The NMEA log (GPS OPTNS "NMEAlog"): open while the logger appends to it.
+  bool nmeaLogOpen = false;
+  std::string nmeaLogName;
+  // The map view DX cluster mode returns to: start-up's, or the last save's.
+  double dxReturnLat = 0, dxReturnLon = 0, dxReturnRange = 8192;
 };
 
 }  // namespace lork::files
