@@ -262,10 +262,10 @@ std::string Screen::TextRow(int page, int row) const {
 std::string Screen::TextAt(int page, int row, int col, int len) const {
   std::string line = TextRow(page, row);
   if (line.empty() || len <= 0 || col > kCols) return std::string();
-  int first = std::max(col, 1);
-  int last = std::min(col + len - 1, kCols);  // col + len cannot overflow here
+  const int64_t first = std::max(col, 1);
+  const int64_t last = std::min<int64_t>(int64_t{col} + len - 1, kCols);
   if (last < first) return std::string();
-  return line.substr(first - 1, last - first + 1);
+  return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
 }
 
 // --- graphics ----------------------------------------------------------

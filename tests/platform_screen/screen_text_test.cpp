@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "platform/cp437.h"
@@ -225,6 +226,8 @@ TEST_F(ScreenTest, TextMirrorReadsAreBounded) {
   screen.Print("hello");
   EXPECT_EQ(screen.TextAt(0, 5, 1, 500), "hello" + std::string(75, ' '));
   EXPECT_EQ(screen.TextAt(0, 5, -2, 5), "he");
+  EXPECT_EQ(screen.TextAt(0, 5, 80, INT_MAX), " ");
+  EXPECT_EQ(screen.TextAt(0, 5, INT_MIN, INT_MAX), "");
   EXPECT_EQ(screen.TextAt(0, 5, 81, 1), "");
   EXPECT_EQ(screen.TextAt(0, 5, 3, 0), "");
   EXPECT_EQ(screen.TextRow(2, 1), "");
