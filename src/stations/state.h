@@ -1,4 +1,8 @@
 // Station table and its companion lists.
+//
+// Every table is created once at its fixed size; a default-constructed
+// StationsState already holds blank records of their exact widths, so a new
+// Lork needs no further set-up call. Init() blanks everything again.
 #pragma once
 
 #include <array>
@@ -7,7 +11,31 @@
 
 namespace lork::stations {
 
+// Record widths.
+inline constexpr int kPositWidth = 80;
+inline constexpr int kLatestWidth = 120;
+inline constexpr int kPathWidth = 80;
+inline constexpr int kAllWidth = 120;
+inline constexpr int kMailWidth = 80;
+inline constexpr int kTrackWidth = 80;
+
+// Capacities: stations and latest entries in slots 1..78, ALL lines 1..79,
+// mail ring 1..23, history 1..198 (written out before it would pass that).
+inline constexpr int kMaxPosits = 78;
+inline constexpr int kMaxLatest = 78;
+inline constexpr int kMaxAll = 79;
+inline constexpr int kMailSlots = 23;
+inline constexpr int kTrackLimit = 198;
+inline constexpr int kMaxHourColumns = 23;
+
+// A record of `width` blanks.
+inline std::string BlankRecord(int width) {
+  return width > 0 ? std::string(static_cast<size_t>(width), ' ') : std::string();
+}
+
 struct StationsState {
+  StationsState() { Init(); }
+
   std::array<std::string, 81> PositsTable;   // 80 characters each; slot 0 own
   std::array<std::string, 81> LatestTable;   // 120 characters each
   std::array<std::string, 81> PathTable;     // 80 characters each
@@ -15,9 +43,10 @@ struct StationsState {
   std::array<std::string, 81> AllTable;      // 120 characters each
   std::array<std::string, 25> MailLog;       // 80 characters each
   std::array<std::string, 200> TrackHistory; // 80 characters each
-  std::array<float, 80> positNextSend{}, positSendPeriod{};
+  std::array<float, 81> positNextSend{}, positSendPeriod{};
 
   int positCount = 0, latestCount = 0, allCount = 0, mailIndex = 0, hourCount = 0;
+  int trackCount = 0;  // TrackHistory slots 1..trackCount in use
   // Current indices; -1 none.
   int curPosit = -1, curLatest = -1, hookedPosit = -1, alarmPosit = -1;
   bool alarmShown = false;
@@ -25,6 +54,31 @@ struct StationsState {
   bool positReady = false;
   std::string stampDDHHMM = "000000", stampRecved = "000000 ", stampEntered = "@000000/";
   int stampHour = 0;
+
+  // Paging of the list screens: first and last slot shown, per list family
+  // (LATEST, HEARD and DIGIPEATERS share one).
+  int allFirst = 0, allLast = 0;
+  int latestFirst = 0, latestLast = 0;
+  int positsFirst = 0, positsLast = 0;
+
+  // Blank tables of their widths, zero counts, no current station.
+  void Init() {
+    for (auto& r : PositsTable) r = BlankRecord(kPositWidth);
+    for (auto& r : LatestTable) r = BlankRecord(kLatestWidth);
+    for (auto& r : PathTable) r = BlankRecord(kPathWidth);
+    for (auto& r : AllTable) r = BlankRecord(kAllWidth);
+    for (auto& r : MailLog) r = BlankRecord(kMailWidth);
+    for (auto& r : TrackHistory) r = BlankRecord(kTrackWidth);
+    for (auto& col : HeardCounts) col.fill(0);
+    positNextSend.fill(0);
+    positSendPeriod.fill(0);
+    positCount = latestCount = allCount = mailIndex = hourCount = trackCount = 0;
+    curPosit = curLatest = hookedPosit = alarmPosit = -1;
+    alarmShown = false;
+    NewPosit = BlankRecord(kPositWidth);
+    positReady = false;
+    allFirst = allLast = latestFirst = latestLast = positsFirst = positsLast = 0;
+  }
 };
 
 }  // namespace lork::stations

@@ -1,0 +1,27 @@
+// Stand-ins for routines the station table calls in subsystems that are not
+// built yet. Delete each one when its subsystem lands.
+#include <string>
+
+#include "core/lork.h"
+#include "files/backup.h"
+#include "map/plot.h"
+#include "stations/select.h"
+
+namespace lork {
+
+namespace map {
+// Stand-in until station plotting is built: nothing is drawn.
+void DrwUnit(Lork&, double&, const std::string&, const std::string&, double, int) {}
+}  // namespace map
+
+namespace stations {
+// Stand-in until station selection is built: the map never follows.
+bool AutoTrack(Lork&, bool, double, double) { return false; }
+}  // namespace stations
+
+namespace files {
+// Stand-in until history files are built: the history is dropped, as it is when logging is off.
+void SaveTrackHistory(Lork& lk) { lk.stations.trackCount = 0; }
+}  // namespace files
+
+}  // namespace lork

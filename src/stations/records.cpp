@@ -1,0 +1,184 @@
+// Storing a new report into the station table: the garble check, the change
+// test, the map update, the copy rule and the track history; and the
+// conversions between the position text and degrees.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/text.h"
+#include "files/backup.h"
+#include "map/draw.h"
+#include "map/plot.h"
+#include "receive/list_line.h"
+#include "stations/select.h"
+#include "stations/table.h"
+
+namespace lork::stations {
+
+namespace {
+
+// Record positions are written to hundredths of a minute; differences are
+// compared with a margin so that a move of exactly the filter distance is
+// not counted as more than it.
+constexpr double kFilterMargin = 1e-6;
+
+// "&" or "%" in the type, time or position fields: a garbled report.
+bool GarbledPosition(const std::string& rec) {
+  const std::string area = Cols(rec, kColEntryMark, 43);
+  return area.find_first_of("&%") != std::string::npos;
+}
+
+bool IsFreshPlaceholder(const std::string& rec) {
+  return Mid(rec, kColEntryMark) == PadTo(kFreshPosit, kPositWidth - kColEntryMark + 1);
+}
+
+// The record as it reads after `fresh` is copied over `stored`. The mark in
+// column 10 always stays. Past column 10 only the new text up to its last
+// non-blank is copied, so a shorter comment leaves the old tail in place,
+// except over the placeholder of a station that had no report yet.
+std::string MergeReport(const std::string& stored, const std::string& fresh) {
+  std::string out = stored;
+  out.replace(0, 9, fresh, 0, 9);
+  if (IsFreshPlaceholder(stored)) {
+    out.replace(kColRecved - 1, std::string::npos, fresh, kColRecved - 1, std::string::npos);
+    return out;
+  }
+  const size_t last = fresh.find_last_not_of(' ');
+  if (last != std::string::npos && last >= static_cast<size_t>(kColRecved - 1)) {
+    const size_t from = kColRecved - 1;
+    out.replace(from, last - from + 1, fresh, from, last - from + 1);
+  }
+  return out;
+}
+
+// Own objects are kept from other stations' reports when the table is
+// shared between a MASTER and its SLAVEs.
+bool ProtectedOwnObject(const Lork& lk, const std::string& stored) {
+  if (!core::On(lk.cfg.masterSlaveRole)) return false;
+  const char type = stored[kColEntryMark - 1];
+  return type == '+' || type == '_';
+}
+
+// Erases the station's plot at its old place and draws it at the new one,
+// on the map page, following a tracked station out of the window.
+void UpdatePlot(Lork& lk, const std::string& oldRec, const std::string& newRec) {
+  auto& scr = lk.pf.screen;
+  const int active = scr.ActivePage(), visual = scr.VisualPage();
+  scr.SetPages(lk.core.hasSecondPage ? 1 : 0, visual);
+  double replayPoint = 0;
+  map::DrwUnit(lk, replayPoint, oldRec, lk.map.showJust, 0, map::kDrawErase);
+  const RecordPosition pos = RecordToLatLon(newRec);
+  if (AutoTrack(lk, false, pos.lat, pos.lon)) {
+    map::DrawMap(lk);
+    core::TopNotice(lk, "   AUTO-TRACK MODE IS ON", 14);
+  }
+  replayPoint = 0;
+  map::DrwUnit(lk, replayPoint, newRec, lk.map.showJust, 0, map::kDrawUpdate);
+  scr.SetPages(active, visual);
+}
+
+void AppendTrackHistory(Lork& lk, const std::string& rec) {
+  auto& st = lk.stations;
+  if (st.trackCount >= kTrackLimit) files::SaveTrackHistory(lk);
+  st.trackCount = std::max(0, std::min(st.trackCount, kTrackLimit));
+  if (st.trackCount >= kTrackLimit) {
+    // The history could not be written out: its oldest entry goes rather
+    // than the table overflowing.
+    for (int i = 1; i < kTrackLimit; ++i) st.TrackHistory[i] = st.TrackHistory[i + 1];
+    --st.trackCount;
+  }
+  st.TrackHistory[++st.trackCount] = PadTo(rec, kTrackWidth);
+}
+
+std::string TwoDigits(long v) {
+  std::string s = std::to_string(v % 100);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+// Degrees and minutes of a magnitude, minutes rounded to hundredths.
+std::string DegreesMinutes(double magnitude, int degreeDigits) {
+  if (!std::isfinite(magnitude)) magnitude = 0;
+  magnitude = std::fmod(std::fabs(magnitude), 1000.0);
+  const long hundredths = std::lround(magnitude * 6000.0);
+  const long degrees = (hundredths / 6000) % 1000;
+  const long minutes = hundredths % 6000;
+  std::string deg = std::to_string(degrees);
+  while (static_cast<int>(deg.size()) < 3) deg = "0" + deg;
+  return Right(deg, degreeDigits) + TwoDigits(minutes / 100) + "." + TwoDigits(minutes % 100);
+}
+
+}  // namespace
+
+double PositChangeTest(Lork& lk, std::string_view newRec) {
+  auto& st = lk.stations;
+  const int slot = st.curPosit;
+  if (slot < 0 || slot >= static_cast<int>(st.PositsTable.size())) return 2;
+  const std::string n = PadTo(newRec, kPositWidth);
+  const std::string p = PadTo(st.PositsTable[slot], kPositWidth);
+
+  const bool fine = core::On(lk.cfg.posFilterFine);
+  double d = fine ? 0.005 : 0.04;
+  const char sym = n[kColSymCode - 1];
+  // Weather and direction-finding reports always count with the fine filter.
+  if (fine && (sym == '_' || sym == 'W' || sym == '\\')) d = 2;
+
+  auto moved = [&](int first, int last) {
+    return std::fabs(Val(Cols(n, first, last)) - Val(Cols(p, first, last))) > d + kFilterMargin;
+  };
+  double result = d;
+  if (moved(kColLat, 32) || moved(kColLon, 42) ||
+      RTrim(Mid(n, kColComment)) != RTrim(Mid(p, kColComment)))
+    result = 2;
+  if (result > 1 && p[kColMark - 1] == 'A') st.alarmPosit = slot;
+  return result;
+}
+
+void StorePosit(Lork& lk) {
+  auto& st = lk.stations;
+  const int slot = st.curPosit;
+  if (slot < 0 || slot > std::min(st.positCount, kMaxPosits)) return;
+  const std::string fresh = PadTo(st.NewPosit, kPositWidth);
+  if (GarbledPosition(fresh)) return;
+
+  const double change = PositChangeTest(lk, fresh);
+  const std::string old = PadTo(st.PositsTable[slot], kPositWidth);
+  const std::string stored = ProtectedOwnObject(lk, old) ? old : MergeReport(old, fresh);
+  // The table holds the new report before the map is touched, so a redraw
+  // forced by the auto-track rule already shows the station where it is.
+  st.PositsTable[slot] = stored;
+
+  if (!lk.core.dozing && (lk.core.screenName == "MAP" || lk.core.hasSecondPage))
+    UpdatePlot(lk, old, stored);
+  if (change > 1) AppendTrackHistory(lk, stored);
+  if (lk.core.screenName == "POSITS" || lk.core.hasSecondPage)
+    receive::ShowListLine(lk, stored, " Pos");
+}
+
+RecordPosition RecordToLatLon(std::string_view rec) {
+  RecordPosition r;
+  const std::string s = PadTo(rec, kPositWidth);
+  r.entryMark = s[kColEntryMark - 1];
+  r.symCode = s[kColSymCode - 1];
+  r.lat = Val(Cols(s, 26, 27)) + Val(Cols(s, 28, 32)) / 60.0;
+  if (UCase(Cols(s, 33, 33)) == "S") r.lat = -r.lat;
+  r.lon = Val(Cols(s, 35, 37)) + Val(Cols(s, 38, 42)) / 60.0;
+  if (UCase(Cols(s, 43, 43)) == "E") r.lon = -r.lon;
+  return r;
+}
+
+std::string LatLonFromDegrees(double lat, double lon) {
+  const char ns = lat >= 0 ? 'N' : 'S';
+  char ew = lon >= 0 ? 'W' : 'E';
+  if (lon > 180) {
+    lon = 360 - lon;
+    ew = 'E';
+  } else if (lon < -180) {
+    lon = 360 + lon;
+    ew = 'W';
+  }
+  return DegreesMinutes(lat, 2) + ns + "/" + DegreesMinutes(lon, 3) + ew;
+}
+
+}  // namespace lork::stations

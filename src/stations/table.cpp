@@ -1,0 +1,265 @@
+// Finding, adding, deleting and ordering entries of the station table and
+// the latest, path, heard and ALL lists.
+#include "stations/table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/alerts.h"
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/text.h"
+#include "tnc/ports.h"
+
+namespace lork::stations {
+
+namespace {
+
+std::string Unit9(std::string_view unit) { return PadTo(unit, 9); }
+
+// Counts read back from a backup are not trusted to stay in range.
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+void MoveHeardRow(StationsState& st, int to, int from) {
+  for (int c = 1; c <= st.hourCount && c < static_cast<int>(st.HeardCounts.size()); ++c)
+    st.HeardCounts[c][to] = st.HeardCounts[c][from];
+}
+
+// Moves LatestTable slot `from` (with its path and counts) to slot `to`.
+void MoveLatest(Lork& lk, int to, int from) {
+  auto& st = lk.stations;
+  st.LatestTable[to] = st.LatestTable[from];
+  if (!core::On(lk.cfg.dxClusterMode)) st.PathTable[to] = st.PathTable[from];
+  MoveHeardRow(st, to, from);
+}
+
+void SwapLatest(Lork& lk, int a, int b) {
+  auto& st = lk.stations;
+  std::swap(st.LatestTable[a], st.LatestTable[b]);
+  if (!core::On(lk.cfg.dxClusterMode)) std::swap(st.PathTable[a], st.PathTable[b]);
+  for (int c = 1; c <= st.hourCount && c < static_cast<int>(st.HeardCounts.size()); ++c)
+    std::swap(st.HeardCounts[c][a], st.HeardCounts[c][b]);
+}
+
+void MovePosit(StationsState& st, int to, int from) {
+  st.PositsTable[to] = st.PositsTable[from];
+  st.positNextSend[to] = st.positNextSend[from];
+  st.positSendPeriod[to] = st.positSendPeriod[from];
+}
+
+// An index that names a slot follows its station through a swap.
+void FollowSwap(int& index, int a, int b) {
+  if (index == a)
+    index = b;
+  else if (index == b)
+    index = a;
+}
+
+// An index that names a slot after `removed` moves down with it; one that
+// named the removed slot no longer names anything.
+void FollowRemoval(int& index, int removed) {
+  if (index == removed)
+    index = -1;
+  else if (index > removed)
+    --index;
+}
+
+void RefuseOwnObjectDelete(Lork& lk) {
+  auto& scr = lk.pf.screen;
+  const int h = lk.core.charHeight;
+  const int row = lk.core.textRows - 2;
+  core::PromptRow(lk);
+  scr.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+  scr.Box(0, h * (row - 1), 639, h * row, 12);
+  core::AlertSound(lk, 1);
+  tnc::TncPause(lk, 3);
+}
+
+}  // namespace
+
+void FindPosit(Lork& lk, std::string_view unit) {
+  auto& st = lk.stations;
+  const std::string key = Unit9(unit);
+  st.curPosit = -1;
+  const int last = Clamp(st.positCount, 0, kMaxPosits);
+  for (int i = 0; i <= last; ++i) {
+    if (st.PositsTable[i].compare(0, 9, key) == 0) {
+      st.curPosit = i;
+      return;
+    }
+  }
+}
+
+void AddPosit(Lork& lk, std::string_view unit) {
+  auto& st = lk.stations;
+  lk.rx.rxStatus = "Add:";
+  st.positCount = Clamp(st.positCount, 0, kMaxPosits);
+  if (st.positCount >= kMaxPosits) {
+    if (Mid(st.PositsTable[2], kColMark, 1) == "T") {
+      // The tracked station outlives the oldest: drop slot 1, move the
+      // tracked one behind all others.
+      DeletePosit(lk, 1);
+      const int keep = st.positCount + 1;
+      MovePosit(st, keep, 1);
+      if (lk.core.gpsHoldIndex == 1) lk.core.gpsHoldIndex = keep;
+      if (st.alarmPosit == 1) st.alarmPosit = keep;
+      st.positCount = keep;
+      DeletePosit(lk, 1);
+    } else {
+      DeletePosit(lk, 1);
+    }
+  }
+  const int slot = ++st.positCount;
+  st.curPosit = slot;
+  st.PositsTable[slot] = PadTo(Unit9(unit) + " " + PadTo(st.stampRecved, 7) + std::string(kFreshPosit),
+                               kPositWidth);
+  st.positNextSend[slot] = 0;
+  st.positSendPeriod[slot] = 8;
+}
+
+bool DeletePosit(Lork& lk, int slot) {
+  auto& st = lk.stations;
+  st.positCount = Clamp(st.positCount, 0, kMaxPosits);
+  // The own station and slots beyond the count are not in the list.
+  if (slot < 1 || slot > st.positCount) return false;
+  if (Mid(st.PositsTable[slot], kColEntryMark, 1) == "+" && slot != 1) {
+    RefuseOwnObjectDelete(lk);
+    return false;
+  }
+  --st.positCount;
+  for (int i = slot; i <= st.positCount; ++i) MovePosit(st, i, i + 1);
+  // The vacated slot must not keep a copy of the last station.
+  st.PositsTable[st.positCount + 1] = BlankRecord(kPositWidth);
+  st.positNextSend[st.positCount + 1] = 0;
+  st.positSendPeriod[st.positCount + 1] = 0;
+
+  // A held GPS update follows its station; one for the removed station is
+  // dropped rather than written into its successor.
+  if (lk.core.gpsHoldIndex > 0) FollowRemoval(lk.core.gpsHoldIndex, slot);
+  FollowRemoval(st.alarmPosit, slot);
+  st.hookedPosit = -1;
+  return true;
+}
+
+void FindLatest(Lork& lk, std::string_view unit) {
+  auto& st = lk.stations;
+  const std::string key = Unit9(unit);
+  st.curLatest = -1;
+  const int last = Clamp(st.latestCount, 0, kMaxLatest);
+  for (int i = 0; i <= last; ++i) {
+    if (st.LatestTable[i].compare(0, 9, key) == 0) {
+      st.curLatest = i;
+      return;
+    }
+  }
+}
+
+void AddLatest(Lork& lk, std::string_view unit) {
+  auto& st = lk.stations;
+  std::string text;
+  if (Trim(lk.rx.rxStatus) == "DX") {
+    text = "DXcluster user";
+  } else {
+    text = "NEW";
+    lk.rx.rxStatus = "Add:";
+  }
+  st.latestCount = Clamp(st.latestCount, 0, kMaxLatest) + 1;
+  if (st.latestCount > kMaxLatest) {
+    st.latestCount = kMaxLatest;
+    for (int i = 1; i <= kMaxLatest; ++i) MoveLatest(lk, i, i + 1);
+  }
+  const int slot = st.latestCount;
+  st.curLatest = slot;
+  st.LatestTable[slot] = PadTo(Unit9(unit) + " " + PadTo(st.stampRecved, 7) + text, kLatestWidth);
+  st.PathTable[slot] = BlankRecord(kPathWidth);
+  // A new station starts with no packets heard, whatever the slot held.
+  for (auto& col : st.HeardCounts) col[slot] = 0;
+}
+
+void DeleteLatest(Lork& lk) {
+  auto& st = lk.stations;
+  st.latestCount = Clamp(st.latestCount, 0, kMaxLatest);
+  const int slot = st.curLatest;
+  // The own line in slot 0 is not a list entry.
+  if (slot < 1 || slot > st.latestCount) return;
+  --st.latestCount;
+  if (st.latestLast > st.latestCount) st.latestLast = st.latestCount;
+  for (int i = slot; i <= st.latestCount; ++i) MoveLatest(lk, i, i + 1);
+  const int gone = st.latestCount + 1;
+  st.LatestTable[gone] = BlankRecord(kLatestWidth);
+  if (!core::On(lk.cfg.dxClusterMode)) st.PathTable[gone] = BlankRecord(kPathWidth);
+  for (auto& col : st.HeardCounts) col[gone] = 0;
+}
+
+void AddAllLine(Lork& lk, std::string_view line) {
+  auto& st = lk.stations;
+  st.allCount = Clamp(st.allCount, 0, kMaxAll) + 1;
+  if (st.allCount > kMaxAll) {
+    // Ask for a log save before lines that were never logged scroll off.
+    const std::string& marker = lk.files.logMarker;
+    if (marker.empty() || marker == st.AllTable[1] || marker == st.AllTable[2])
+      lk.files.logSaveRequest = true;
+    st.allCount = kMaxAll;
+    for (int i = 1; i < kMaxAll; ++i) st.AllTable[i] = st.AllTable[i + 1];
+  }
+  st.AllTable[st.allCount] = PadTo(line, kAllWidth);
+}
+
+void OrderLists(Lork& lk) {
+  auto& st = lk.stations;
+  auto& scr = lk.pf.screen;
+  scr.Print("Ordering LATEST list with latest last.");
+  scr.NewLine();
+  const int nLatest = Clamp(st.latestCount, 0, kMaxLatest);
+  for (int i = 1; i <= nLatest; ++i) {
+    for (int j = i + 1; j <= nLatest; ++j) {
+      if (Cols(st.LatestTable[j], 11, 16) < Cols(st.LatestTable[i], 11, 16)) {
+        SwapLatest(lk, i, j);
+        FollowSwap(st.curLatest, i, j);
+      }
+    }
+  }
+  scr.Print("Now ordering POSITS list with latest last...");
+  scr.NewLine();
+  const int nPosits = Clamp(st.positCount, 0, kMaxPosits);
+  for (int i = 1; i <= nPosits; ++i) {
+    for (int j = i + 1; j <= nPosits; ++j) {
+      if (Cols(st.PositsTable[j], 11, 16) < Cols(st.PositsTable[i], 11, 16)) {
+        std::swap(st.PositsTable[i], st.PositsTable[j]);
+        std::swap(st.positNextSend[i], st.positNextSend[j]);
+        std::swap(st.positSendPeriod[i], st.positSendPeriod[j]);
+        // Indices kept elsewhere keep naming the same station.
+        FollowSwap(st.curPosit, i, j);
+        FollowSwap(st.hookedPosit, i, j);
+        FollowSwap(st.alarmPosit, i, j);
+        FollowSwap(lk.core.gpsHoldIndex, i, j);
+      }
+    }
+  }
+}
+
+void ZeroMemory(Lork& lk) {
+  auto& st = lk.stations;
+  const int nLatest = Clamp(st.latestCount, 0, kMaxLatest);
+  for (int i = 1; i <= nLatest; ++i) {
+    st.LatestTable[i] = BlankRecord(kLatestWidth);
+    for (int c = 1; c <= st.hourCount && c < static_cast<int>(st.HeardCounts.size()); ++c)
+      st.HeardCounts[c][i] = 0;
+  }
+  st.latestCount = 0;
+  const int nPosits = Clamp(st.positCount, 0, kMaxPosits);
+  for (int i = 1; i <= nPosits; ++i) st.PositsTable[i] = BlankRecord(kPositWidth);
+  st.positCount = 0;
+  for (int i = 1; i <= kMailSlots; ++i) st.MailLog[i] = BlankRecord(kMailWidth);
+  st.mailIndex = 0;
+  lk.core.forceSend = "L";
+  st.allCount = 0;
+  st.hourCount = 0;
+  // Nothing but the own station is left to point at.
+  st.hookedPosit = st.alarmPosit = -1;
+  if (st.curPosit > 0) st.curPosit = -1;
+  if (st.curLatest > 0) st.curLatest = -1;
+  if (lk.core.gpsHoldIndex > 0) lk.core.gpsHoldIndex = -1;
+}
+
+}  // namespace lork::stations
