@@ -65,12 +65,9 @@ void FollowRemoval(int& index, int removed) {
 }
 
 void RefuseOwnObjectDelete(Lork& lk) {
-  auto& scr = lk.pf.screen;
-  const int h = lk.core.charHeight;
-  const int row = lk.core.textRows - 2;
   core::PromptRow(lk);
-  scr.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
-  scr.Box(0, h * (row - 1), 639, h * row, 12);
+  lk.pf.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+  core::FrameRow(lk, lk.core.textRows - 2, 12);
   core::AlertSound(lk, 1);
   tnc::TncPause(lk, 3);
 }

@@ -125,7 +125,9 @@ TEST_F(StationsTest, DeletePositRefusesALiveOwnObjectOutsideSlotOne) {
   EXPECT_NE(pf.screen.TextRow(pf.screen.ActivePage(), row)
                 .find("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!"),
             std::string::npos);
+  // The prompt row's frame turns red, top and bottom.
   EXPECT_EQ(pf.screen.Point(0, lk.core.charHeight * (row - 1)), 12);
+  EXPECT_EQ(pf.screen.Point(639, lk.core.charHeight * row - 1), 12);
   ASSERT_FALSE(speaker->tones.empty());
   EXPECT_EQ(speaker->tones.front().hz, 700);
   EXPECT_NEAR(pf.clock.Now() - t0, 3, 0.01);
