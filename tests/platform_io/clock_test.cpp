@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <string>
 
 #include "platform/clock.h"
 
@@ -44,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(MonthEnds, ClockMidnight,
                                            MidnightCase{{2100, 2, 28}, {2100, 3, 1}},
                                            MidnightCase{{2000, 2, 28}, {2000, 2, 29}},
                                            MidnightCase{{2024, 4, 30}, {2024, 5, 1}},
-                                           MidnightCase{{2026, 12, 31}, {2027, 1, 1}}));
+                                           MidnightCase{{2026, 12, 31}, {2027, 1, 1}}),
+                         [](const auto& info) {
+                           const Date& d = info.param.before;
+                           return std::to_string(d.year) + "_" + std::to_string(d.month) + "_" +
+                                  std::to_string(d.day);
+                         });
 
 TEST(VirtualClock, SteppedMovesOnlyWhenTold) {
   Clock clock = Clock::Virtual(3600, {2024, 1, 1}, 0);
