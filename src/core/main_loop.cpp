@@ -154,7 +154,7 @@ int Run(Lork& lk, const RunOptions& opt) {
   auto& c = lk.core;
   c.runElapsed = 0;
   c.runLastNow = -1;
-  c.runLimit = opt.exitAfter > 0 ? opt.exitAfter : 0;
+  if (opt.exitAfter > 0) c.runLimit = opt.exitAfter;  // else any limit the Lork carries
   RunEnding(lk);  // starts the count
 
   // A red panel during start-up resumes at the main loop, like any other.

@@ -30,6 +30,9 @@ int Run(Lork& lk, const RunOptions& opt);
 // Start-up in its fixed order: tables, display probe, mouse, defaults and
 // command line, configuration, map list, backup, first screen, ports.
 void StartUp(Lork& lk, const RunOptions& opt);
+// Its first steps alone: tables, display probe and geometry (the error trap
+// installed), mouse reset, perspective constants, cursor sprite.
+void StartDisplay(Lork& lk);
 // The command-line rule: "/B" (either case) at the end reloads the backup;
 // otherwise the three characters after the first "/", upper-cased, become
 // the configuration extension.

@@ -107,9 +107,8 @@ void SetRowBoundaries(Lork& lk) {
   c.lastPixelRow = h * r - 1;
 }
 
-void StartUp(Lork& lk, const RunOptions& opt) {
+void StartDisplay(Lork& lk) {
   auto& c = lk.core;
-  auto& cfg = lk.cfg;
   auto& s = lk.pf.screen;
 
   // 1. Tables, a clear screen. Tones always play in the background.
@@ -126,8 +125,8 @@ void StartUp(Lork& lk, const RunOptions& opt) {
   c.charHeight = CharHeightFor(c.yScale, 25);
 
   // 3. Display probe.
-  ErrorTrap& trap = InstallErrorTrap(lk);
-  ProbeDisplay(lk, trap);
+  ProbeDisplay(lk, InstallErrorTrap(lk));
+  SetRowBoundaries(lk);
 
   // 4. Mouse: the program draws its own cursor.
   c.mousePresent = lk.pf.mouse && lk.pf.mouse->Reset();
@@ -140,9 +139,16 @@ void StartUp(Lork& lk, const RunOptions& opt) {
 
   // 6. The cursor sprite.
   MakeCursorSprite(lk);
+}
+
+void StartUp(Lork& lk, const RunOptions& opt) {
+  auto& c = lk.core;
+  auto& cfg = lk.cfg;
+
+  StartDisplay(lk);
 
   // 7. General error handling from here on; defaults, command line, rows.
-  trap.SetProbe(ProbeStage::kNone);
+  InstallErrorTrap(lk).SetProbe(ProbeStage::kNone);
   files::SetDefaults(lk);
   ReadCommandLine(lk, opt.commandTail);
   SetRowBoundaries(lk);

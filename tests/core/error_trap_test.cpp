@@ -144,7 +144,7 @@ class FailingPort : public platform::MemoryPort {
 
 struct PanelFixture : Fixture {
   explicit PanelFixture(FailingPort::How how) {
-    core::StartUp(lk, {});
+    core::StartDisplay(lk);
     lk.cfg.tncPortUsed = -1;
     lk.tnc.tncPort = std::make_unique<FailingPort>(how, pf.errors);
   }

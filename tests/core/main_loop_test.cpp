@@ -46,7 +46,7 @@ TEST(Run, QuitAtTheRedPanelEndsTheRunNormally) {
   struct Broken : platform::MemoryPort {
     int BytesWaiting() override { throw std::runtime_error("broken"); }
   };
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   f.lk.tnc.tncPort = std::make_unique<Broken>();
   f.lk.cfg.tncPortUsed = -1;
   f.keys.Type("Q");
@@ -58,7 +58,7 @@ TEST(Run, QuitAtTheRedPanelEndsTheRunNormally) {
 
 TEST(MainLoop, IdlesOnlyWhenNothingHappened) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   core::MainLoopPass(f.lk);  // the first periodic pass
   double before = f.pf.clock.Now();
   core::MainLoopPass(f.lk);
@@ -71,7 +71,7 @@ TEST(MainLoop, IdlesOnlyWhenNothingHappened) {
 
 TEST(MainLoop, QueuedCommandLeavesTheTypedKeyForTheNextPass) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   f.keys.Push("a");
   f.lk.core.pendingKey = "X";
   core::MainLoopPass(f.lk);
@@ -94,7 +94,7 @@ class TncInput : public ::testing::TestWithParam<TncCase> {};
 TEST_P(TncInput, IsReadOnlyWhenALineIsLikelyWaiting) {
   const TncCase& tc = GetParam();
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   auto port = std::make_unique<platform::MemoryPort>();
   auto* p = port.get();
   f.lk.tnc.tncPort = std::move(port);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, TncInput,
 
 TEST(MainLoop, MissingOrClosedSecondPortIsSkippedSilently) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   for (int i = 0; i < 3; ++i) core::MainLoopPass(f.lk);
   auto closed = std::make_unique<platform::MemoryPort>();
   closed->Inject("\x01" "2.ABC");
@@ -129,7 +129,7 @@ TEST(MainLoop, MissingOrClosedSecondPortIsSkippedSilently) {
 
 TEST(MainLoop, HeldGpsUpdateIsStoredAfterItsHoldTime) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   auto& c = f.lk.core;
   auto& st = f.lk.stations;
   st.positCount = 1;

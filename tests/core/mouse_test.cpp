@@ -12,7 +12,7 @@ const std::string kHome("\0G", 2);
 
 struct MouseFixture : Fixture {
   MouseFixture() {
-    core::StartUp(lk, {});
+    core::StartDisplay(lk);
     lk.core.screenName = "MAP";
     lk.cfg.viewRange = 64;
   }

@@ -35,7 +35,7 @@ double Gap(double from, double to) { return to >= from ? to - from : to + 86400 
 
 TEST(PeriodicPass, RunsEveryFourAndAHalfToFiveAndAHalfSeconds) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   const auto at = PeriodicTimes(f, 120);
   ASSERT_GE(at.size(), 21u);
   bool varied = false;
@@ -52,7 +52,7 @@ TEST(PeriodicPass, KeepsItsPaceAcrossMidnight) {
   FixtureOptions o;
   o.startSeconds = 86400 - 20;
   Fixture f(o);
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   const auto at = PeriodicTimes(f, 60);
   ASSERT_GE(at.size(), 11u);
   bool sawMorning = false;
@@ -83,7 +83,7 @@ class ChannelLoad : public ::testing::TestWithParam<LoadCase> {};
 TEST_P(ChannelLoad, ShowsAndHidesByLoad) {
   const LoadCase& lc = GetParam();
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   auto& c = f.lk.core;
   c.dozing = lc.dozing;
   const double now = f.pf.clock.Now();
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PeriodicPass, ScreenSaverAfterFiveQuietMinutes) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   auto& c = f.lk.core;
   f.lk.cfg.screenSaver = -1;
   c.lastKeyTime = f.pf.clock.Now() - 299;
@@ -124,7 +124,7 @@ TEST(PeriodicPass, ScreenSaverAfterFiveQuietMinutes) {
 
 TEST(PeriodicPass, TimedSteps) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   auto& lk = f.lk;
   const double now = f.pf.clock.Now();
   lk.stations.alarmPosit = 4;

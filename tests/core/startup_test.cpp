@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/error_trap.h"
 #include "core/run.h"
 #include "core/text.h"
 #include "support/fixture.h"
@@ -26,7 +27,7 @@ TEST_P(Probe, GivesTheGeometryOfTheDisplay) {
   FixtureOptions o;
   o.adapter = pc.adapter;
   Fixture f(o);
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   const auto& c = f.lk.core;
 
   EXPECT_EQ(c.screenMode, pc.mode);
@@ -54,7 +55,6 @@ TEST_P(Probe, GivesTheGeometryOfTheDisplay) {
   EXPECT_EQ(c.lastError, 0);
   EXPECT_TRUE(f.speaker.tones.empty());
   EXPECT_EQ(f.Text(1, 52, 29), Spaces(29));
-  EXPECT_EQ(c.errorContext, "COMM");
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Probe,
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, Probe,
 
 TEST(StartUp, CursorSpriteIsAYellowRingLeftOffTheScreen) {
   Fixture f;
-  core::StartUp(f.lk, {});
+  core::StartDisplay(f.lk);
   const platform::Sprite& cur = f.lk.map.CursorSprite;
   ASSERT_EQ(cur.w, 9);
   ASSERT_EQ(cur.h, 7);
@@ -88,7 +88,7 @@ class CommandLine : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandLine, ChoosesBackupOrExtension) {
   Fixture f;
-  core::StartUp(f.lk, {GetParam().tail, 0});
+  core::ReadCommandLine(f.lk, GetParam().tail);
   EXPECT_EQ(f.lk.core.reloadBackup, GetParam().reload);
   EXPECT_EQ(f.lk.core.configExt, GetParam().ext);
 }
@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
                                            TailCase{"/gps", false, "GPS"}, TailCase{"/hfx9", false, "HFX"},
                                            TailCase{"/Bx", false, "BX"}, TailCase{"", false, "LRK"},
                                            TailCase{"gps", false, "LRK"}, TailCase{"/", false, "LRK"}));
+
+TEST(StartUp, EndsReadyForTheMainLoop) {
+  Fixture f;
+  core::StartUp(f.lk, {"/B", 0});
+  EXPECT_TRUE(f.lk.core.reloadBackup);
+  EXPECT_EQ(f.lk.core.lastError, 0);
+  EXPECT_EQ(f.lk.core.errorContext, "COMM");
+  EXPECT_EQ(f.lk.tx.DigiPathTable[1], PadTo("*", 64));
+  EXPECT_EQ(f.lk.map.MapListNames[169], Spaces(12));
+  EXPECT_EQ(f.pf.errors.Installed(), f.lk.core.trap.get());
+}
 
 }  // namespace
 }  // namespace lork

@@ -43,7 +43,9 @@ Fixture::Fixture(FixtureOptions options)
       lk(*lork),
       keys(Required(platform::headless::QueueKeysOf(pf), "key queue")),
       speaker(Required(platform::headless::SpeakerOf(pf), "recording speaker")),
-      mouse(Required(platform::headless::MouseOf(pf), "scripted mouse")) {}
+      mouse(Required(platform::headless::MouseOf(pf), "scripted mouse")) {
+  lk.core.runLimit = kTestTimeLimit;
+}
 
 std::string Fixture::Text(int row, int col, int len) const {
   return pf.screen.TextAt(pf.screen.ActivePage(), row, col, len);

@@ -9,6 +9,10 @@
 // Platform::Idle / Clock::Wait inside the program). Every fixture has its
 // own station directory under /tmp, removed with the fixture, so tests run
 // in parallel.
+//
+// No test can hang in a wait for the operator: the Lork carries a run limit
+// of kTestTimeLimit program seconds, after which every wait gives up as at
+// the end of a run (core::RunEnding).
 #pragma once
 
 #include <filesystem>
@@ -32,6 +36,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+inline constexpr double kTestTimeLimit = 600;
 
 struct FixtureOptions {
   platform::Adapter adapter = platform::Adapter::Ega();
