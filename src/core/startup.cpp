@@ -200,7 +200,8 @@ void StartUp(Lork& lk, const RunOptions& opt) {
       port->Read(4096);
   }
 
-  // 15.
+  // 15. The screen saver counts from here, not from midnight.
+  c.lastKeyTime = lk.pf.clock.Now();
   c.errorContext = "COMM";
 }
 

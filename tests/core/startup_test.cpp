@@ -106,6 +106,7 @@ TEST(StartUp, EndsReadyForTheMainLoop) {
   EXPECT_TRUE(f.lk.core.reloadBackup);
   EXPECT_EQ(f.lk.core.lastError, 0);
   EXPECT_EQ(f.lk.core.errorContext, "COMM");
+  EXPECT_DOUBLE_EQ(f.lk.core.lastKeyTime, f.pf.clock.Now());  // no screen saver at once
   EXPECT_EQ(f.lk.tx.DigiPathTable[1], PadTo("*", 64));
   EXPECT_EQ(f.lk.map.MapListNames[169], Spaces(12));
   EXPECT_EQ(f.pf.errors.Installed(), f.lk.core.trap.get());
