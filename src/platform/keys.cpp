@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
+
+#include "platform/cp437.h"
 
 namespace lork::platform {
 
@@ -244,6 +247,40 @@ std::vector<ScriptStep> ParseKeyScript(std::string_view script, const std::strin
     }
   }
   return steps;
+}
+
+std::string PcBytesOfText(std::string_view utf8) {
+  // The upper half of the PC set by Unicode: accented letters, the degree
+  // sign and the like can be typed; the graphic characters below 32 cannot.
+  static const std::unordered_map<char32_t, char> kUpper = [] {
+    std::unordered_map<char32_t, char> m;
+    for (int b = 128; b < 256; ++b) m.emplace(Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<char>(b));
+    return m;
+  }();
+  std::string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = s + utf8.size();
+  while (s < end) {
+    unsigned c = *s++;
+    if (c < 0x80) {
+      if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+      continue;
+    }
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more < 0) continue;  // a stray continuation byte
+    char32_t cp = c & (0x3F >> more);
+    bool whole = true;
+    for (int i = 0; i < more; ++i) {
+      if (s == end || (*s & 0xC0) != 0x80) {
+        whole = false;
+        break;
+      }
+      cp = (cp << 6) | (*s++ & 0x3F);
+    }
+    if (!whole) continue;
+    if (auto it = kUpper.find(cp); it != kUpper.end()) out += it->second;
+  }
+  return out;
 }
 
 std::vector<ScriptStep> ReadKeyScript(const std::string& path) {

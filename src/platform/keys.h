@@ -56,6 +56,10 @@ const std::string& PcCode(Key key);
 // A printable character's code: the byte itself.
 inline std::string CharCode(char c) { return std::string(1, c); }
 
+// Typed text (UTF-8) as PC bytes: printable ASCII as it is, characters of
+// the upper half of code page 437 as their byte, everything else dropped.
+std::string PcBytesOfText(std::string_view utf8);
+
 // Letter keys by letter (either case); nullopt for anything else.
 std::optional<Key> AltLetter(char letter);
 std::optional<Key> CtrlLetter(char letter);

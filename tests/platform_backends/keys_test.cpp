@@ -57,6 +57,16 @@ TEST(KeyTable, NamesOfScripts) {
   }
 }
 
+TEST(TypedText, PcBytes) {
+  EXPECT_EQ(PcBytesOfText("Az 9~"), "Az 9~");
+  EXPECT_EQ(PcBytesOfText("\xc2\xb0"), "\xf8");             // degree sign
+  EXPECT_EQ(PcBytesOfText("\xc3\xa9\xc3\xbc"), "\x82\x81");  // e acute, u umlaut
+  EXPECT_EQ(PcBytesOfText("\xe2\x82\xac"), "");              // euro: not in the set
+  EXPECT_EQ(PcBytesOfText("\t\x7f\x01"), "");                // controls
+  EXPECT_EQ(PcBytesOfText("a\xc3"), "a");                     // cut short
+  EXPECT_EQ(PcBytesOfText("\x80\xbf" "b\xe2\x82"), "b");     // stray and broken bytes
+}
+
 TEST(KeyScript, EveryStepKind) {
   const std::string script =
       "# a comment\n"

@@ -83,21 +83,4 @@ KeyDownResult TranslateKeyDown(const SDL_Keysym& k) {
   return r;
 }
 
-std::string TranslateText(const char* utf8) {
-  std::string out;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    unsigned c = *s;
-    if (c < 0x80) {
-      if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
-      ++s;
-      continue;
-    }
-    // Skip a whole multi-byte character: only ASCII reaches the program.
-    ++s;
-    while ((*s & 0xC0) == 0x80) ++s;
-  }
-  return out;
-}
-
 }  // namespace lork::platform::sdl

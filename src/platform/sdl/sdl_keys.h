@@ -15,11 +15,7 @@ struct KeyDownResult {
 // Keys that are not text: Enter, Esc, Tab, Backspace, the cursor block,
 // F1-F10, Ctrl and Alt letters, Ctrl-PgUp/PgDn, and the keypad (digits
 // when Shift or Num Lock, not both, is on; the cursor keys otherwise).
-// Plain characters come as text input instead.
+// Plain characters come as text input instead (PcBytesOfText).
 KeyDownResult TranslateKeyDown(const SDL_Keysym& key);
-
-// UTF-8 text input to PC bytes: ASCII as it is, other characters through
-// code page 437 where it has them, the rest dropped.
-std::string TranslateText(const char* utf8);
 
 }  // namespace lork::platform::sdl

@@ -1,0 +1,114 @@
+// The window back-end: its key translation always, the window itself only
+// where a display is (e.g. under Xvfb).
+#if defined(LORK_HAVE_SDL)
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace lork::platform::sdl {
+namespace {
+
+using namespace std::string_literals;
+
+SDL_Keysym Sym(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Keysym k{};
+  k.scancode = sc;
+  k.sym = sym;
+  k.mod = mod;
+  return k;
+}
+
+TEST(SdlKeys, KeyDownToPcCodes) {
+  struct Case {
+    SDL_Keysym key;
+    std::string code;
+    bool eatsText;
+  };
+  const Case cases[] = {
+      {Sym(SDL_SCANCODE_F1, SDLK_F1), "\0;"s, true},
+      {Sym(SDL_SCANCODE_F10, SDLK_F10), "\0D"s, true},
+      {Sym(SDL_SCANCODE_F11, SDLK_F11), "", false},
+      {Sym(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), "\0Q"s, true},
+      {Sym(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LCTRL), "\0\x84"s, true},
+      {Sym(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_RCTRL), "\0v"s, true},
+      {Sym(SDL_SCANCODE_HOME, SDLK_HOME), "\0G"s, true},
+      {Sym(SDL_SCANCODE_UP, SDLK_UP, KMOD_SHIFT), "\0H"s, true},
+      {Sym(SDL_SCANCODE_DELETE, SDLK_DELETE), "\0S"s, true},
+      {Sym(SDL_SCANCODE_INSERT, SDLK_INSERT), "\0R"s, true},
+      {Sym(SDL_SCANCODE_RETURN, SDLK_RETURN), "\r", true},
+      {Sym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), "\r", true},
+      {Sym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), "\x1b", true},
+      {Sym(SDL_SCANCODE_TAB, SDLK_TAB), "\t", true},
+      {Sym(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), "\b", true},
+      // Letters: text input types them; with Alt or Ctrl they are keys.
+      {Sym(SDL_SCANCODE_A, SDLK_a), "", false},
+      {Sym(SDL_SCANCODE_A, SDLK_a, KMOD_SHIFT), "", false},
+      {Sym(SDL_SCANCODE_S, SDLK_s, KMOD_LALT), "\0\x1f"s, true},
+      {Sym(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT | KMOD_LSHIFT), "\0\x10"s, true},
+      {Sym(SDL_SCANCODE_N, SDLK_n, KMOD_LCTRL), "\x0e", true},
+      {Sym(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_MODE), "", false},  // AltGr types
+      {Sym(SDL_SCANCODE_1, SDLK_1, KMOD_LALT), "", true},
+      // Keypad: digits with Shift or Num Lock, the cursor block otherwise.
+      {Sym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_SHIFT), "4", true},
+      {Sym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM), "4", true},
+      {Sym(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM), "0", true},
+      {Sym(SDL_SCANCODE_KP_4, SDLK_KP_4), "\0K"s, true},
+      {Sym(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM | KMOD_SHIFT), "\0K"s, true},
+      {Sym(SDL_SCANCODE_KP_9, SDLK_KP_9), "\0I"s, true},
+      {Sym(SDL_SCANCODE_KP_5, SDLK_KP_5), "", true},
+      {Sym(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), "\0S"s, true},
+      {Sym(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM), ".", true},
+  };
+  for (const Case& c : cases) {
+    KeyDownResult r = TranslateKeyDown(c.key);
+    EXPECT_EQ(r.code, c.code) << SDL_GetScancodeName(c.key.scancode) << " mod " << c.key.mod;
+    EXPECT_EQ(r.eatsText, c.eatsText) << SDL_GetScancodeName(c.key.scancode) << " mod " << c.key.mod;
+  }
+}
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
+  }
+  std::unique_ptr<Platform> Make() {
+    Options o;
+    o.stationDir = std::filesystem::temp_directory_path();
+    o.clock = Clock::Virtual(43200, Date{2024, 5, 1}, 0);
+    o.scale = 1;
+    return MakePlatform(o);
+  }
+};
+
+TEST_F(SdlWindow, OpensPresentsAndTracksTheMouse) {
+  for (int round = 0; round < 2; ++round) {  // the second window after the first is gone
+    auto p = Make();
+    ASSERT_NE(p, nullptr);
+    p->screen.FillBox(0, 0, 100, 100, 4);
+    p->presenter->Present(p->screen);
+    p->presenter->Present(p->screen);
+    EXPECT_FALSE(p->presenter->CloseRequested());
+    EXPECT_EQ(p->keyboard->Poll(), "");
+    EXPECT_TRUE(p->mouse->Reset());
+    p->mouse->SetPosition(321, 175);
+    p->presenter->Present(p->screen);
+    MouseState m = p->mouse->State();
+    EXPECT_EQ(m.x, 321);
+    EXPECT_EQ(m.y, 175);
+    EXPECT_EQ(m.buttons, 0);
+    p->speaker->Tone(800, 1);  // plays, or is dropped without sound
+    p->speaker->Tone(0, 1);
+    ASSERT_TRUE(p->screen.SetMode(8));
+    p->presenter->Present(p->screen);
+  }
+}
+
+}  // namespace
+}  // namespace lork::platform::sdl
+
+#endif
