@@ -11,7 +11,8 @@ namespace lork::platform {
 class Screen;
 
 // Keys as the PC gave them: one byte, or NUL followed by the scan code
-// (F1 = "\0;", PgDn = "\0Q", Alt-S = "\0\x1f", Ctrl-PgUp = "\0\x84").
+// (F1 = "\0;", PgDn = "\0Q", Alt-S = "\0\x1f", Ctrl-PgUp = "\0\x84"); the
+// table is in keys.h.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -26,7 +27,9 @@ class Keyboard {
 
 struct MouseState {
   int buttons = 0;  // bit 0 left, bit 1 right
-  int x = 0, y = 0;  // 640x350 coordinates of the visible page
+  // Pixels of the visible page: 640 x 350, or 640 x 200 in the 200-line
+  // modes, as the mouse driver counted them.
+  int x = 0, y = 0;
 };
 
 class Mouse {
@@ -52,8 +55,9 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   virtual void Present(const Screen& screen) = 0;
-  // True once the operator asked to close the window (or a key script said
-  // quit); the program then ends as its quit command does.
+  // True once the operator asked to close the window; the program then ends
+  // as its quit command does. (A key script's quit sets
+  // Platform::exitRequested instead.)
   virtual bool CloseRequested() const { return false; }
 };
 
