@@ -40,6 +40,7 @@ class Window {
   // display drivers (whose memory the leak checker then blames on us), and a
   // later window in the same run reuses them.
   ~Window() {
+    if (sharp_) SDL_DestroyTexture(sharp_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -129,10 +130,10 @@ class Window {
       if (!px) return;
       if (!texture_ || height != height_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      Screen::kWidth, height);
         if (!texture_) return;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
       }
       rgb_.resize(static_cast<size_t>(Screen::kWidth) * height);
       for (size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = 0xFF000000u | palette[px[i] & 15];
@@ -146,9 +147,10 @@ class Window {
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     ViewRect r = Letterbox(ow, oh);
     SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_Texture* shown = Sharpened(r);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     dirty_ = false;
   }
@@ -201,6 +203,28 @@ class Window {
 
   int PageHeight() const { return screen_ ? screen_->Height() : 350; }
 
+  // The page blown up by whole pixels and then smoothed down to the view:
+  // sharp text at any window size, where plain smoothing blurs it and plain
+  // pixel doubling makes uneven rows. The page itself when that fails.
+  SDL_Texture* Sharpened(const ViewRect& r) {
+    const int sx = std::max(1, (r.w + Screen::kWidth - 1) / Screen::kWidth);
+    const int sy = std::max(1, (r.h + height_ - 1) / std::max(1, height_));
+    const int w = Screen::kWidth * sx, h = height_ * sy;
+    if (sx * sy == 1) return texture_;
+    if (!sharp_ || w != sharpW_ || h != sharpH_) {
+      if (sharp_) SDL_DestroyTexture(sharp_);
+      sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      sharpW_ = w;
+      sharpH_ = h;
+      if (!sharp_) return texture_;
+      SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, sharp_) != 0) return texture_;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return sharp_;
+  }
+
   ViewRect WindowRect() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -218,6 +242,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* sharp_ = nullptr;
+  int sharpW_ = 0, sharpH_ = 0;
   const Screen* screen_ = nullptr;
   std::vector<uint32_t> rgb_;
   int page_ = -1, height_ = 0;
