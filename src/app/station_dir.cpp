@@ -1,0 +1,107 @@
+#include "app/station_dir.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+namespace lork::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Set(const char* v) { return v != nullptr && *v != '\0'; }
+
+[[noreturn]] void Fail(const std::string& what, const fs::path& p, const std::error_code& ec) {
+  throw std::runtime_error(what + " " + p.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+fs::path ChooseStationDir(std::string_view dirOption, const char* lorkHome, const char* home) {
+  if (!dirOption.empty()) return fs::path(dirOption);
+  if (Set(lorkHome)) return fs::path(lorkHome);
+  if (Set(home)) return fs::path(home) / ".local" / "share" / "lork";
+  return {};
+}
+
+std::string CheckStationDir(const fs::path& dir) {
+  if (dir.empty()) return "no station directory: give --dir DIR or set LORK_HOME";
+  std::error_code ec;
+  auto st = fs::status(dir, ec);
+  if (st.type() == fs::file_type::not_found) {
+    return "station directory " + dir.string() + " does not exist; create one with: lork --init " +
+           dir.string();
+  }
+  if (ec) return "cannot use station directory " + dir.string() + ": " + ec.message();
+  if (!fs::is_directory(st)) return dir.string() + " is not a directory";
+  return "";
+}
+
+InitResult InitStationDir(const fs::path& shipped, const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(shipped, ec)) {
+    throw std::runtime_error("the program directory as shipped is missing: " + shipped.string());
+  }
+  fs::create_directories(dir, ec);
+  if (ec) Fail("cannot create", dir, ec);
+  if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + " is not a directory");
+
+  InitResult result;
+  fs::recursive_directory_iterator it(shipped, ec), end;
+  if (ec) Fail("cannot read", shipped, ec);
+  for (; it != end; it.increment(ec)) {
+    if (ec) Fail("cannot read", shipped, ec);
+    const fs::path target = dir / fs::relative(it->path(), shipped);
+    if (it->is_directory()) {
+      fs::create_directory(target, ec);
+      if (ec) Fail("cannot create", target, ec);
+      if (!fs::is_directory(target)) throw std::runtime_error(target.string() + " is not a directory");
+    } else if (it->is_regular_file()) {
+      // copy_file without options refuses an existing target, so nothing of
+      // the station's own is ever replaced, even when it appears meanwhile.
+      if (fs::exists(fs::symlink_status(target))) {
+        ++result.kept;
+        continue;
+      }
+      if (!fs::copy_file(it->path(), target, fs::copy_options::none, ec)) {
+        if (ec == std::errc::file_exists) {
+          ++result.kept;
+          continue;
+        }
+        Fail("cannot copy to", target, ec);
+      }
+      ++result.copied;
+    }
+  }
+  return result;
+}
+
+fs::path MakeDemoDir(const fs::path& shipped) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string templ = (base / "lork-demo-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr) {
+    Fail("cannot create a temporary directory in", base, std::error_code(errno, std::generic_category()));
+  }
+  fs::path dir(templ);
+  try {
+    InitStationDir(shipped, dir);
+    WriteDemoConfig(dir);
+  } catch (...) {
+    fs::remove_all(dir, ec);
+    throw;
+  }
+  return dir;
+}
+
+void WriteDemoConfig(const fs::path& dir) {
+  // Left empty until the configuration file has its format: it will write
+  // a station on the simulated TNC ("SIM:") with its maps and a scenario.
+  (void)dir;
+}
+
+}  // namespace lork::app
