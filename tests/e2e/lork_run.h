@@ -1,0 +1,48 @@
+// Runs the built lork binary as an operator would and collects what it
+// did: exit code, what it printed, and the files it left.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lork::e2e {
+
+// A temporary folder per test, removed at the end (tests run in parallel).
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int exitCode = -1;  // -1 when killed (by a signal or the time limit)
+  std::string out, err;
+};
+
+struct RunSpec {
+  std::vector<std::string> args;
+  std::filesystem::path cwd;  // where lork starts; must exist
+  // Variables to set; an empty value removes the variable. DISPLAY,
+  // WAYLAND_DISPLAY and LORK_HOME are removed unless given here.
+  std::map<std::string, std::string> env;
+  double timeLimitSeconds = 90;
+};
+
+RunResult RunLork(const RunSpec& spec);
+
+std::string ReadFile(const std::filesystem::path& p);
+void WriteFile(const std::filesystem::path& p, const std::string& text);
+
+// Width and height from a PNG's header; nullopt when it is not a PNG.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& p);
+
+}  // namespace lork::e2e

@@ -1,0 +1,154 @@
+// The lork binary as an operator runs it: station directory set-up,
+// headless runs with their end-of-run files, and the refusals.
+#include <gtest/gtest.h>
+
+#include "lork_run.h"
+
+namespace lork::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+int LineCount(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class LorkBinary : public ::testing::Test {
+ protected:
+  fs::path Station() const { return t_.path() / "station"; }
+
+  RunResult Run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    RunSpec spec;
+    spec.args = std::move(args);
+    spec.cwd = t_.path();
+    spec.env = std::move(env);
+    return RunLork(spec);
+  }
+
+  void Init() {
+    RunResult r = Run({"--init", "station"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(LineCount(r.out), 1) << r.out;
+    ASSERT_TRUE(fs::is_directory(Station() / "MAPS"));
+  }
+
+  TempDir t_;
+};
+
+TEST_F(LorkBinary, InitThenHeadlessRunWritesTheScreen) {
+  Init();
+  RunResult r = Run({"--headless", "--dir", "station", "--exit-after", "5", "--snapshot", "out.png",
+                     "--screen-text", "out.txt"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto size = PngSize(t_.path() / "out.png");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, std::make_pair(640, 350));
+  std::vector<std::string> rows = Lines(ReadFile(t_.path() / "out.txt"));
+  ASSERT_EQ(rows.size(), 25u);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 80u);
+}
+
+TEST_F(LorkBinary, CgaAdapterGivesTheLowResolutionScreen) {
+  Init();
+  RunResult r = Run({"--headless", "--dir", "station", "--adapter", "cga", "--exit-after", "5",
+                     "--snapshot", "cga.png"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto size = PngSize(t_.path() / "cga.png");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, std::make_pair(640, 200));
+}
+
+TEST_F(LorkBinary, InitKeepsWhatTheStationChanged) {
+  Init();
+  WriteFile(Station() / "MAPS" / "README.TXT", "mine");
+  RunResult r = Run({"--init", "station"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(Station() / "MAPS" / "README.TXT"), "mine");
+}
+
+TEST_F(LorkBinary, LorkHomeNamesTheStationDirectory) {
+  Init();
+  RunResult r = Run({"--headless", "--exit-after", "1", "--snapshot", "home.png"},
+                    {{"LORK_HOME", Station().string()}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(PngSize(t_.path() / "home.png"));
+}
+
+TEST_F(LorkBinary, KeyScriptQuitEndsTheRun) {
+  Init();
+  WriteFile(t_.path() / "keys", "# look, then leave\nwait 2\nquit\n");
+  RunResult r = Run({"--headless", "--dir", "station", "--keys", "keys"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(LorkBinary, KeyScriptWithUnknownStepIsRefusedByLine) {
+  Init();
+  WriteFile(t_.path() / "keys", "# comment\nenter\nfrobnicate 3\nquit\n");
+  RunResult r = Run({"--headless", "--dir", "station", "--keys", "keys", "--exit-after", "5"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("keys:3"), std::string::npos) << r.err;
+  EXPECT_EQ(LineCount(r.err), 1) << r.err;
+}
+
+TEST_F(LorkBinary, DemoRunsHeadlessAndCleansUp) {
+  TempDir tmp;
+  RunResult r = Run({"--demo", "--headless", "--exit-after", "5", "--snapshot", "demo.png",
+                     "--screen-text", "demo.txt"},
+                    {{"TMPDIR", tmp.path().string()}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(PngSize(t_.path() / "demo.png"));
+  EXPECT_EQ(Lines(ReadFile(t_.path() / "demo.txt")).size(), 25u);
+  EXPECT_TRUE(fs::is_empty(tmp.path())) << "the demo directory was left behind";
+}
+
+TEST_F(LorkBinary, RefusalsAreOneLineWithExitCode2) {
+  Init();
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      // No display and no --headless.
+      {{"--dir", "station"}, {}, {"no display", "--headless", "xvfb-run"}},
+      {{"--headless", "--dir", "nowhere"}, {}, {"does not exist", "lork --init "}},
+      {{"--headless"}, {{"LORK_HOME", (t_.path() / "gone").string()}}, {"gone", "lork --init"}},
+      {{"--headless", "--dir", "station", "--adapter", "vga"}, {}, {"vga", "lork --help"}},
+      {{"--headless", "--dir", "station", "--clock", "25:00:00"}, {}, {"--clock", "lork --help"}},
+      {{"--headless", "--dir", "station", "--exit-after", "soon"}, {}, {"--exit-after"}},
+      {{"--headless", "--dir", "station", "--keys", "missing-keys"}, {}, {"missing-keys"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    RunResult r = Run(c.args, c.env);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    for (const auto& text : c.said) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(LorkBinary, HelpAndVersion) {
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: lork"), std::string::npos);
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("lork ", 0), 0u) << version.out;
+}
+
+}  // namespace
+}  // namespace lork::e2e
