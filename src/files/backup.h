@@ -16,4 +16,11 @@ void SaveLog(Lork& lk);
 // Writes TrackHistory to a new history file and empties it.
 void SaveTrackHistory(Lork& lk);
 
+// FILE "Append"/"Load": lists the backups and asks which to reload; leaves
+// the name in errorContext, empty when none was given.
+void AskReloadName(Lork& lk);
+// FILE "Save": asks for the backup's name (default in errorContext), then
+// SaveBackup.
+void SaveBackupAsk(Lork& lk);
+
 }  // namespace lork::files
