@@ -35,6 +35,9 @@ class SerialPort {
   virtual bool Dtr() const = 0;
   virtual bool Rts() const = 0;
   virtual void Close() = 0;
+  // Ports whose transport can drop and come back (KISS, KISSTCP, TCP)
+  // report each change once: -1 link lost, +1 link back, 0 nothing new.
+  virtual int TakeLinkChange() { return 0; }
 };
 
 // An in-memory port: the program's side of a pair whose far side is the
