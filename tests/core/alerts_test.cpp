@@ -43,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AlertCase{12, {{800, 2}, {1900, 2}, {500, 2}}}, AlertCase{13, {{3000, 1}}},
                       AlertCase{14, Repeat({{2000, 1}, {0, 1.82}}, 8)},
                       // Out of range: silent.
-                      AlertCase{0, {}}, AlertCase{15, {}}, AlertCase{-3, {}}));
+                      AlertCase{0, {}}, AlertCase{15, {}}, AlertCase{-3, {}}),
+    [](const auto& info) {
+      const int n = info.param.n;
+      return n < 0 ? "Minus" + std::to_string(-n) : "Alert" + std::to_string(n);
+    });
 
 TEST(Alerts, QuietSettingLeavesOnlyAShortClickForAlertOne) {
   test::Fixture f;

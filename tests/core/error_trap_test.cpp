@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TrapCase{2, false, "SYNTAX-error", true, Outcome::kPanel},
                       TrapCase{5, false, "", true, Outcome::kPanel},
                       TrapCase{61, false, "", true, Outcome::kPanel},
-                      TrapCase{70, false, "", true, Outcome::kPanel}));
+                      TrapCase{70, false, "", true, Outcome::kPanel}),
+    [](const auto& info) {
+      return "Error" + std::to_string(info.param.number) + (info.param.gpsPort ? "WithGps" : "");
+    });
 
 TEST(ErrorTrap, DeviceErrorRetriesAreBounded) {
   Fixture f;

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, Zoom,
                                            ZoomCase{296, 32},     // ".5"
                                            ZoomCase{324, 64},     // "1"
                                            ZoomCase{368, 256},    // "4"
-                                           ZoomCase{424, 1024}));  // "16"
+                                           ZoomCase{424, 1024}),  // "16"
+                         [](const auto& info) { return "X" + std::to_string(info.param.x); });
 
 TEST(Mouse, LeftClickGivesEnterOrTheCornerCommand) {
   MouseFixture f;

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{100, 15, false, "", 0},    // exactly 30 %: hidden
                       LoadCase{100, 40, true, "", 0},     // dozing
                       LoadCase{600, 900, false, "", 0},   // the last report is too old
-                      LoadCase{-500, 40, false, "", 0}));  // the clock restarted
+                      LoadCase{-500, 40, false, "", 0}),  // the clock restarted
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(PeriodicPass, ScreenSaverAfterFiveQuietMinutes) {
   Fixture f;

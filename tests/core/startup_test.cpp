@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
                                            TailCase{" /B ", true, "LRK"}, TailCase{"/GPS", false, "GPS"},
                                            TailCase{"/gps", false, "GPS"}, TailCase{"/hfx9", false, "HFX"},
                                            TailCase{"/Bx", false, "BX"}, TailCase{"", false, "LRK"},
-                                           TailCase{"gps", false, "LRK"}, TailCase{"/", false, "LRK"}));
+                                           TailCase{"gps", false, "LRK"}, TailCase{"/", false, "LRK"}),
+                         [](const auto& info) { return "Tail" + std::to_string(info.index); });
 
 TEST(StartUp, EndsReadyForTheMainLoop) {
   Fixture f;
