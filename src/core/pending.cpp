@@ -84,8 +84,6 @@ void AcarsMessage(Lork&, const std::string&) {}
 }  // namespace receive
 
 namespace stations {
-// Stand-in until the list screens are built.
-void ShowPositsList(Lork& lk) { lk.core.screenName = "POSITS"; }
 // Stand-in until station selection is built.
 void CentreOnStation(Lork&) {}
 // Stand-in until station selection is built.

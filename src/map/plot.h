@@ -18,6 +18,10 @@ inline constexpr int kDrawFull = 0;    // full redraw
 inline constexpr int kDrawUpdate = 1;  // drawing after an update
 inline constexpr int kDrawErase = 2;   // erasing, leaving a dim trace
 
+// The SHOW JUST test of one symbol code against the selection `showJust`;
+// `colour` is the station's plot colour (8: not heard for 2 hours).
+bool ShowJustTest(char symCode, const std::string& showJust, int colour);
+
 // Draws one PositRecord with the SHOW JUST selection `showJust`.
 // `replayPoint` is non-zero for a track-replay point; on return it holds the
 // power-height-gain range in miles when that plot is on.

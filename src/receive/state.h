@@ -9,6 +9,7 @@ namespace lork::receive {
 struct ReceiveState {
   std::array<std::string, 23> MsgInText;
   std::array<float, 23> MsgInDupes{};
+  int inCount = 0;  // MsgInText lines 1..inCount in use
   std::array<std::string, 25> Bulletins;  // 80 characters each
   std::string rxStatus;  // 4-character receive status code
   int bulletinCount = 0;

@@ -9,6 +9,7 @@ namespace lork::transmit {
 struct TransmitState {
   std::array<std::string, 11> OutMsgs;
   std::array<float, 11> msgNextSend{}, msgSendPeriod{};
+  int outCount = 0;  // OutMsgs lines 1..outCount in use
   std::array<std::string, 13> DigiPathTable;  // 64 characters each
 
   // Mode timers of the periodic pass (times of day in seconds).
