@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_platform.h"
@@ -106,6 +110,59 @@ TEST_F(SdlWindow, OpensPresentsAndTracksTheMouse) {
     ASSERT_TRUE(p->screen.SetMode(8));
     p->presenter->Present(p->screen);
   }
+}
+
+// SDL's disk driver writes what the sound card would have played.
+TEST_F(SdlWindow, SpeakerPlaysQueuedTonesAsSquareWaves) {
+  const std::string out = (std::filesystem::temp_directory_path() /
+                           ("lork_tones_" + std::to_string(::getpid()) + ".raw")).string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  {
+    auto p = Make();
+    ASSERT_NE(p, nullptr);
+    p->speaker->Tone(1000, 1.82);  // 0.1 s each
+    p->speaker->Tone(0, 1.82);
+    p->speaker->Tone(500, 1.82);
+    // The driver writes in real time; a loaded machine may need longer.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto written = [&] {
+      std::error_code ec;
+      auto size = std::filesystem::file_size(out, ec);
+      return ec ? 0 : size;
+    };
+    while (std::chrono::steady_clock::now() < deadline && written() < 88200 * 2) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  std::vector<int16_t> samples(std::filesystem::exists(out) ? std::filesystem::file_size(out) / 2 : 0);
+  std::ifstream(out, std::ios::binary)
+      .read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+  std::filesystem::remove(out);
+  if (samples.empty()) GTEST_SKIP() << "no disk sound driver in this SDL";
+
+  size_t start = 0;
+  while (start < samples.size() && samples[start] == 0) ++start;
+  const size_t n = 4410;  // 0.1 s at 44.1 kHz
+  ASSERT_GE(samples.size(), start + 3 * n + 10) << "sound ended early";
+  auto flips = [&](size_t from, size_t len) {
+    int count = 0;
+    for (size_t i = from + 1; i < from + len; ++i) count += (samples[i] > 0) != (samples[i - 1] > 0);
+    return count;
+  };
+  auto silent = [&](size_t from, size_t len) {
+    for (size_t i = from; i < from + len; ++i) {
+      if (samples[i] != 0) return false;
+    }
+    return true;
+  };
+  EXPECT_NEAR(flips(start, n), 200, 2);  // 1000 Hz: two sign changes a cycle
+  EXPECT_TRUE(silent(start + n + 1, n - 2));
+  EXPECT_NEAR(flips(start + 2 * n, n), 100, 2);
+  EXPECT_TRUE(silent(start + 3 * n + 1, 5));
 }
 
 }  // namespace
