@@ -125,6 +125,11 @@ class Window {
     for (int i = 0; i < 16; ++i) palette[i] = screen.Rgb(i);
     const bool changed = page != page_ || gen != generation_ || palette != palette_ || height != height_;
     if (!changed && !dirty_) return;
+    // The loop presents every pass; more frames than a monitor shows only
+    // burn the processor. A change held back here is drawn on a later call.
+    const Uint64 now = SDL_GetTicks64();
+    if (now - lastDraw_ < kFrameMs) return;
+    lastDraw_ = now;
     if (changed) {
       const uint8_t* px = screen.Pixels(page);
       if (!px) return;
@@ -238,6 +243,7 @@ class Window {
   }
 
   static constexpr size_t kMaxKeys = 256;
+  static constexpr Uint64 kFrameMs = 15;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -248,6 +254,7 @@ class Window {
   std::vector<uint32_t> rgb_;
   int page_ = -1, height_ = 0;
   uint64_t generation_ = 0;
+  Uint64 lastDraw_ = 0;
   std::array<uint32_t, 16> palette_{};
   bool dirty_ = true, closeRequested_ = false, eatText_ = false;
   std::deque<std::string> keys_;
