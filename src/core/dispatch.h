@@ -1,18 +1,30 @@
 // The command dispatcher and the quit command.
 #pragma once
 
+#include <string>
+
 namespace lork {
 struct Lork;
 }
 
 namespace lork::core {
 
-// Runs the command in lk.core.currentKey (one character, or NUL + scan
-// code; empty: no command). The main loop has already taken it from the
-// mouse, the keyboard or pendingKey.
+// Runs one command per call, from the main loop: lk.core.currentKey (one
+// character, or NUL + scan code, as the mouse set it), else one key from the
+// keyboard; a queued pendingKey replaces either. Letters act like capitals.
+// After the command, the common tail refreshes the warnings.
 void DispatchCommand(Lork& lk);
 // The quit command's "Q" path without its question: saves the backup,
 // restores the TNC and sets endProgram.
 void QuitProgram(Lork& lk);
+
+// The pieces of a dispatch, for the menus that act as keys do.
+// Extended keys (NUL + scan code) that the paging rule consumes: PgUp, PgDn,
+// Ctrl-PgUp, Ctrl-PgDn, Home. True when `key` was one of them.
+bool PagingRule(Lork& lk, const std::string& key);
+// The warnings refreshed after every command.
+void CommonTail(Lork& lk);
+// Q: the restore-file check, then the quit.
+void QuitCommand(Lork& lk);
 
 }  // namespace lork::core

@@ -28,4 +28,7 @@ bool ShowJustTest(char symCode, const std::string& showJust, int colour);
 void DrwUnit(Lork& lk, double& replayPoint, const std::string& rec, const std::string& showJust,
              double colourIndex, int mode);
 
+// Redraws the CONTROLS and SETUP summary line (Tab).
+void SettingsLine(Lork& lk);
+
 }  // namespace lork::map

@@ -1,0 +1,210 @@
+// Stand-ins for the routines that keyboard commands call in subsystems not
+// built yet. Each is safe to call and does the least that keeps the screen
+// name and the program's state sensible. Delete each one when its subsystem
+// lands.
+#include <string>
+
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/run.h"
+#include "files/backup.h"
+#include "files/replay.h"
+#include "gps/nmea.h"
+#include "help/help.h"
+#include "map/draw.h"
+#include "map/maplist.h"
+#include "map/plot.h"
+#include "map/symbols.h"
+#include "receive/bulletins.h"
+#include "receive/view_mode.h"
+#include "special/controls.h"
+#include "special/df.h"
+#include "special/dx_calls.h"
+#include "special/grids.h"
+#include "special/telemetry.h"
+#include "special/weather.h"
+#include "stations/lists.h"
+#include "tnc/ports.h"
+#include "tnc/terminal.h"
+#include "transmit/cycle.h"
+#include "transmit/messages.h"
+#include "transmit/objects.h"
+#include "transmit/own_position.h"
+#include "transmit/paths.h"
+
+namespace lork {
+
+namespace {
+// A list screen stand-in: the text page, its name.
+void ListScreen(Lork& lk, const char* name) {
+  core::TextScreen(lk);
+  lk.core.screenName = name;
+}
+}  // namespace
+
+namespace stations {
+// Stand-in until the DX cluster list is built.
+void ScrollDxList(Lork&, int) {}
+
+// Stand-in until station selection is built: nothing is hooked.
+void HookAtCursor(Lork& lk) { lk.stations.hookedPosit = -1; }
+// Stand-in until station selection is built.
+void PositsCommands(Lork&) {}
+// Stand-in until station selection is built.
+void LatestCommands(Lork&) {}
+// Stand-in until station selection is built: the marker does not move.
+void ListMarker(Lork&, int) {}
+// Stand-in until station selection is built: the details are not shown.
+void ShowHooked(Lork&, int) {}
+// Stand-in until station selection is built: no line under the pointer.
+int ListLineUnderPointer(Lork&) { return -2; }
+// Stand-in until station selection is built: nothing is found.
+int FindStation(Lork&) { return 0; }
+// Stand-in until station selection is built.
+void NextWxStation(Lork&) {}
+// Stand-in until station selection is built.
+void EditCourseSpeed(Lork&) {}
+}  // namespace stations
+
+namespace map {
+// Stand-in until map drawing is built.
+void BordersAndLabels(Lork&) {}
+// Stand-in until map drawing is built.
+void PlotLabels(Lork&) {}
+// Stand-in until station plotting is built.
+void RedrawStations(Lork&) {}
+// Stand-in until map drawing is built: the view stays, the map is drawn.
+void FitAllStations(Lork& lk) { DrawMap(lk); }
+// Stand-in until map drawing is built: nothing chosen.
+int FeaturesMenu(Lork&) { return 0; }
+// Stand-in until station plotting is built.
+void SettingsLine(Lork&) {}
+// Stand-in until map lists are built: the map is drawn again.
+void ChooseMapList(Lork& lk) { DrawMap(lk); }
+// Stand-in until map lists are built: the map is drawn again.
+void MapAlternate(Lork& lk) { DrawMap(lk); }
+// Stand-in until map lists are built.
+void MapLock(Lork&) {}
+// Stand-in until map lists are built.
+void MapOverlay(Lork&) {}
+// Stand-in until map lists are built.
+void MapWhich(Lork&) {}
+// Stand-in until symbols are built: no symbol chosen.
+std::string PickSymbol(Lork&) { return {}; }
+}  // namespace map
+
+namespace transmit {
+// Stand-in until transmit scheduling is built: nothing is sent.
+void SendToTnc(Lork&, int, const std::string&) {}
+// Stand-in until transmit scheduling is built.
+void XmtCommand(Lork&) {}
+// Stand-in until transmit scheduling is built: NETCON off when on; turning
+// it on waits for the real command.
+void NetconToggle(Lork& lk) { lk.tx.netconPointer = 0; }
+// Stand-in until transmit scheduling is built.
+void QueryCommand(Lork&) {}
+// Stand-in until messages are built.
+void ComposeMessage(Lork&) {}
+// Stand-in until messages are built.
+void EraseOutgoing(Lork&) {}
+// Stand-in until messages are built.
+void KillIncoming(Lork&) {}
+// Stand-in until messages are built: the page is only named.
+void MessagesPage(Lork& lk) { ListScreen(lk, "MSGS"); }
+// Stand-in until paths are built.
+void DigiPathCommand(Lork&) {}
+// Stand-in until paths are built.
+void NamedPathsMenu(Lork&) {}
+// Stand-in until objects are built.
+void AddObject(Lork&) {}
+// Stand-in until objects are built.
+void KillObject(Lork&) {}
+// Stand-in until objects are built.
+void StoreOwnAsObject(Lork&, char) {}
+// Stand-in until the own position entry is built.
+void OwnHeadingEntry(Lork&) {}
+// Stand-in until the own position entry is built.
+void OwnPositionEntry(Lork&) {}
+}  // namespace transmit
+
+namespace receive {
+// Stand-in until reception is built: the screen is named, nothing listed.
+void ViewMode(Lork& lk, bool) { lk.core.screenName = "VIEW"; }
+// Stand-in until bulletin reception is built.
+void EraseBulletins(Lork& lk) {
+  lk.rx.bulletinCount = 0;
+  lk.rx.newBulletin = false;
+}
+}  // namespace receive
+
+namespace tnc {
+// Stand-in until the terminal is built.
+void TNCcomms(Lork&, const std::string&, const std::string&) {}
+// Stand-in until the terminal is built.
+void Port2Terminal(Lork&) {}
+// Stand-in until the TNC set-up is built: the row geometry, the rows, and
+// the notice of the new mode.
+void SetTextRows(Lork& lk) {
+  auto& c = lk.core;
+  core::SetRowBoundaries(lk);
+  lk.pf.screen.SetTextRows(c.textRows);
+  if (c.screenMode == 9) lk.pf.screen.SetPalette(6, 6);
+  lk.pf.screen.Locate(15, 10);
+  lk.pf.screen.Print(c.textRows == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any LORK command to continue..."
+                                      : "LOW res 25 line mode.  Hit any LORK command to continue...");
+}
+}  // namespace tnc
+
+namespace gps {
+// Stand-in until NMEA output is built: nothing is written.
+void NmeaOut(Lork&, int) {}
+// Stand-in until GPS input is built.
+void ForceGpsFix(Lork&) {}
+}  // namespace gps
+
+namespace files {
+// Stand-in until backups are built: no name, nothing loaded.
+void AskReloadName(Lork& lk) { lk.core.errorContext.clear(); }
+// Stand-in until backups are built: nothing saved.
+void SaveBackupAsk(Lork&) {}
+// Stand-in until track replay is built.
+void ReplayFile(Lork&) {}
+// Stand-in until track replay is built.
+void ReplayMemory(Lork&) {}
+}  // namespace files
+
+namespace special {
+// Stand-in until the CONTROLS menu is built: no key handed back.
+void ControlsMenu(Lork&, std::string& answer) { answer.clear(); }
+// Stand-in until weather entry is built.
+void WeatherMenu(Lork&) {}
+// Stand-in until direction finding is built: the record is unchanged.
+void DfBearingEntry(Lork&, std::string&) {}
+// Stand-in until direction finding is built: the record is unchanged.
+void PhgEntry(Lork&, int, std::string&) {}
+// Stand-in until direction finding is built.
+void AddFadePoint(Lork&) {}
+// Stand-in until direction finding is built.
+void FadePlot(Lork&) {}
+// Stand-in until direction finding is built.
+void RangeRings(Lork&) {}
+// Stand-in until direction finding is built.
+void DfPlotCommand(Lork&, char) {}
+// Stand-in until grid squares are built: no locator.
+std::string GridLocator(Lork&) { return std::string(6, ' '); }
+// Stand-in until the chart grid is built.
+void CapGridPlot(Lork&) {}
+// Stand-in until DX call areas are built.
+void DxCallAreas(Lork&) {}
+// Stand-in until telemetry is built: the page is only named.
+void TelemetryPage(Lork& lk, bool) { ListScreen(lk, "TLM"); }
+}  // namespace special
+
+namespace help {
+// Stand-in until help is built.
+void HelpMenu(Lork&) {}
+// Stand-in until the text viewer is built.
+void ShowTextFile(Lork&, int, const std::string&) {}
+}  // namespace help
+
+}  // namespace lork
