@@ -8,6 +8,7 @@
 #include <deque>
 #include <iostream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/keys.h"
@@ -396,6 +397,14 @@ std::unique_ptr<Platform> MakePlatform(const Options& options) {
   SystemAllocations quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::cerr << "lork: no display for a window: " << SDL_GetError() << "\n";
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that show nothing; a window
+  // nobody can see is no window, unless asked for by name (SDL_VIDEODRIVER).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    std::cerr << "lork: no display for a window (only SDL's " << driver << " driver answered)\n";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   auto window = std::make_shared<Window>();
