@@ -13,6 +13,12 @@ namespace lork::core {
 // character, or NUL + scan code, as the mouse set it), else one key from the
 // keyboard; a queued pendingKey replaces either. Letters act like capitals.
 // After the command, the common tail refreshes the warnings.
+//
+// Choices of this dispatcher: while a command is queued the keyboard is not
+// read, so a typed key waits for the next pass instead of being dropped;
+// zooming keeps viewRange within 0.03125..8192; G goes to the tracked
+// station on the map from any screen; End does nothing until a home view
+// was noted (RecordHomeView).
 void DispatchCommand(Lork& lk);
 // The quit command's "Q" path without its question: saves the backup,
 // restores the TNC and sets endProgram.

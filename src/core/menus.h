@@ -1,6 +1,7 @@
 // The lettered sub-menus of the core. Each prints its line on the menu row
 // and acts on the one letter returned; a letter not listed, Enter or 20 s
-// without an answer does nothing.
+// without an answer does nothing. SHOW JUST "Special" selects "spcl", the
+// selection the map legend names.
 #pragma once
 
 #include <string_view>
