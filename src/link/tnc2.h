@@ -127,7 +127,6 @@ class Tnc2 {
   const Counts& counts() const { return counts_; }
 
  private:
-  struct Param;
   void Defaults();
   void Out(std::string_view bytes);
   void Eol();
@@ -158,6 +157,7 @@ class Tnc2 {
   std::map<uint8_t, uint8_t> kissSet_;
   double beaconDue_ = -1;     // program epoch; <0 none
   double lastActivity_ = 0;
+  bool afterArmed_ = false;   // BEACON AFTER: activity since the last one
   Counts counts_;
 };
 
