@@ -8,7 +8,6 @@
 #include "core/lork.h"
 #include "files/backup.h"
 #include "files/open_files.h"
-#include "files/settings.h"
 #include "map/draw.h"
 #include "map/maplist.h"
 #include "map/plot.h"
@@ -33,17 +32,17 @@ std::string Drain(platform::SerialPort* port) {
 }  // namespace
 
 namespace core {
+// Stand-in until the keyboard commands are built: the key is consumed.
+void DispatchCommand(Lork& lk) {
+  if (!lk.core.currentKey.empty()) lk.core.lastKeyTime = lk.pf.clock.Now();
+  lk.core.currentKey.clear();
+  lk.core.forceSend.clear();
+}
 // Stand-in until the quit command is built: no backup, no TNC restore.
 void QuitProgram(Lork& lk) { lk.core.endProgram = true; }
 }  // namespace core
 
 namespace files {
-// Stand-in until the configuration file is built: the defaults are Settings' initialisers.
-void SetDefaults(Lork&) {}
-// Stand-in until the configuration file is built: there is no file yet.
-void LoadSettings(Lork& lk) { lk.core.lastError = platform::kErrFileNotFound; }
-// Stand-in until the configuration file is built.
-void FirstRunSetup(Lork&) {}
 // Stand-in until backups are built.
 void LoadBackup(Lork&) {}
 // Stand-in until backups are built.

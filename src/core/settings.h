@@ -55,6 +55,17 @@ struct Settings {
   double transmitEnabled = -1, uplinksEnabled = -1, fadeGray = -1, specialMode = 0;
   std::string ssidSymbols = "aUfbYX's>SOjRkv";
   std::string queryText = "?LORK?";
+
+  // Switches of the SETUP submenus and the CONTROLS menu that are not kept
+  // in the file: they start off in every run.
+  double gameMode = 0;     // only game packets are accepted
+  double ggaEnabled = 0;   // GGA only; GLL and RMC ignored
+  double gpsOffFlag = 0;   // own GPS input switched off
+  double gpsTimeSync = 0;  // set the clock's minutes from the next GPS time, once
+  double cwEnabled = 0;    // Morse announcements
+  double gdinto = 0;       // GDinTO filter: follows grid-square, space and meteor-scatter modes
+
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 }  // namespace lork::core

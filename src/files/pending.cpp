@@ -1,0 +1,36 @@
+// Stand-ins for routines the configuration calls in subsystems that are not
+// built yet. Delete each one when its subsystem lands.
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "help/title.h"
+#include "special/own_grid.h"
+#include "tnc/init.h"
+#include "transmit/modes.h"
+
+namespace lork {
+
+namespace help {
+// Stand-in until the help screens are built: a plain text screen.
+void TitleScreen(Lork& lk) { core::TextScreen(lk); }
+}  // namespace help
+
+namespace special {
+// Stand-in until grid squares are built: the records keep their stamps.
+void OwnGridStamp(Lork&) {}
+}  // namespace special
+
+namespace tnc {
+// Stand-in until TNC initialisation is built: nothing is sent.
+void InitTnc(Lork&) {}
+}  // namespace tnc
+
+namespace transmit {
+// Stand-in until transmit scheduling is built: the periods stay as they are.
+void PosRatePrompts(Lork&) {}
+// Stand-in until transmit scheduling is built: the mode is switched without its dialogue.
+void MeteorScatterToggle(Lork& lk) {
+  lk.tx.meteorScatterMode = lk.tx.meteorScatterMode != 0 ? 0 : -1;
+}
+}  // namespace transmit
+
+}  // namespace lork
