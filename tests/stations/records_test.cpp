@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "stations/stations_fixture.h"
 
@@ -52,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"degree crossing", false, "4859.99N/07615.00W", "4900.00N/07615.00W", '>', "", "", true},
         ChangeCase{"comment changed", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "000/000Hello", "000/000Hellp", true},
         ChangeCase{"course changed, same comment", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "090/010Hi", "180/010Hi", false},
-        ChangeCase{"trailing blanks only", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "000/000Hi", "000/000Hi   ", false}));
+        ChangeCase{"trailing blanks only", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "000/000Hi", "000/000Hi   ", false}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name + "_" + std::to_string(info.index);
+    });
 
 TEST_F(StationsTest, ChangeOfAnAlarmStationRaisesTheAlarm) {
   AddPosit(lk, "W1AW");
