@@ -32,12 +32,6 @@ std::string Drain(platform::SerialPort* port) {
 }  // namespace
 
 namespace core {
-// Stand-in until the keyboard commands are built: the key is consumed.
-void DispatchCommand(Lork& lk) {
-  if (!lk.core.currentKey.empty()) lk.core.lastKeyTime = lk.pf.clock.Now();
-  lk.core.currentKey.clear();
-  lk.core.forceSend.clear();
-}
 // Stand-in until the quit command is built: no backup, no TNC restore.
 void QuitProgram(Lork& lk) { lk.core.endProgram = true; }
 }  // namespace core
