@@ -3,6 +3,8 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD?= build-bench
 JOBS       ?= $(shell nproc)
+# The window tests need a display: without one, run the suite under a virtual X server.
+XVFB       ?= $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
 
 .PHONY: all deps build demo test bench clean
 
@@ -22,7 +24,7 @@ test: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORK_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 300
+	  $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORK_TESTS=OFF -DLORK_BENCH=ON >/dev/null

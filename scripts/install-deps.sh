@@ -9,6 +9,7 @@ PKGS=(
   console-setup-linux
   nlohmann-json3-dev
   socat direwolf sox
+  xvfb xauth
 )
 
 missing=()
