@@ -11,6 +11,7 @@ namespace lork::tnc {
 
 struct TncState {
   std::array<std::string, 15> TncLineRing;  // entries 0..12 used as a ring
+  int ringIndex = 0;                         // the ring entry written next
   std::unique_ptr<platform::SerialPort> tncPort, port2;
   // tncPortUsed and portDevice are settings (Lork::cfg).
 };

@@ -26,6 +26,14 @@ struct TransmitState {
   std::string tncPath = " VIA RELAY";
   int queryRepeats = 0;
   bool spaceSuccess = false;
+
+  // Written by reception: the position schedule a query answer moves
+  // forward, when an own packet was last heard back, when space mode last
+  // succeeded and when its first digipeater was last heard.
+  double positNextTime = 0;
+  double lastOwnHeard = 0;
+  double spaceSuccessTime = 0;
+  double spaceDigiHeard = 0;
 };
 
 }  // namespace lork::transmit
