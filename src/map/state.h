@@ -23,8 +23,7 @@ struct MapState {
   // Perspective constants of the altitude view.
   double perspA = 0, perspB = 0, perspC = 0, perspD = 0;
   double cursorLat = 0, cursorLon = 0;
-  double viewRange = 0, mapSize = 0;
-  double centreLat = 0, centreLon = 0;
+  double mapSize = 0;  // the view itself is lk.cfg.mapCentreLat/Lon and viewRange
   // Display modes (flags -1 on, 0 off) and the SHOW JUST selection.
   double perspectiveView = 0, borderMode = 0, hierarchyMode = 0;
   double dfPlotOn = 0, phgPlotMode = 0;
