@@ -45,6 +45,12 @@ struct ReceiveState {
   // The product of the two number fields of a transmit-hold notice that
   // every station of the network shares.
   double netCheckValue = 56211;
+  // Weather decoding: the running average of every decoded wind speed (all
+  // stations alike), the last report text made, and the slot whose summary
+  // the top notice shows (-1 none).
+  float wxWindAverage = 0;
+  std::string wxLastReport;
+  int wxShownPosit = -1;
 };
 
 }  // namespace lork::receive
