@@ -1,0 +1,240 @@
+#include "link/ports.h"
+
+#include <memory>
+#include <string>
+
+#include "link/ax25.h"
+#include "link/kiss.h"
+#include "link/tnc2.h"
+#include "link/transport.h"
+#include "platform/clock.h"
+#include "platform/serial.h"
+
+namespace lork::link {
+
+namespace {
+
+// A KISS TNC behind the TNC-2 interpreter: the program talks TNC-2 text,
+// the transport carries KISS frames.
+class KissPort : public platform::SerialPort {
+ public:
+  // Bytes read from the transport in one pass: keeps a flood from holding
+  // up the main loop.
+  static constexpr size_t kReadPerPass = 16 * 1024;
+
+  KissPort(std::string name, std::unique_ptr<StayUpLink> link, platform::Clock& clock, platform::ErrorHub& errors)
+      : name_(std::move(name)), link_(std::move(link)), errors_(errors), tnc_(clock) {
+    link_->onReconnect = [this] { Reconnected(); };
+  }
+
+  std::string Name() const override { return name_; }
+  bool IsOpen() const override { return !link_->Closed(); }
+
+  int BytesWaiting() override {
+    Pump();
+    return static_cast<int>(tnc_.ToHostSize());
+  }
+
+  std::string Read(size_t max) override {
+    if (tnc_.ToHostSize() == 0) Pump();
+    return tnc_.TakeToHost(max);
+  }
+
+  bool Write(std::string_view bytes) override {
+    if (link_->Closed()) return false;
+    tnc_.FromHost(bytes);
+    bool ok = Forward();
+    Pump();
+    return ok;
+  }
+
+  void SetDtr(bool on) override {
+    dtr_ = on;
+    link_->SetLines(dtr_, rts_);
+  }
+  void SetRts(bool on) override {
+    rts_ = on;
+    link_->SetLines(dtr_, rts_);
+  }
+  bool Dtr() const override { return dtr_; }
+  bool Rts() const override { return rts_; }
+  void Close() override { link_->Close(); }
+  int TakeLinkChange() override { return link_->TakeLinkChange(); }
+
+  const KissDecoder& decoder() const { return decoder_; }
+
+ private:
+  void Pump() {
+    if (link_->Closed()) return;
+    std::string in;
+    link_->Pump(in, kReadPerPass);
+    if (!in.empty()) {
+      frames_.clear();
+      decoder_.Feed(in, frames_);
+      for (const auto& k : frames_) {
+        if (k.command != kKissData) continue;  // a TNC sends the host nothing else
+        DecodeError why;
+        if (auto f = DecodeUi(k.payload, &why)) {
+          tnc_.Heard(*f);
+        } else {
+          ++invalidFrames_;
+        }
+      }
+    }
+    tnc_.Poll();
+    Forward();
+  }
+
+  // A fresh connection: a half frame of the old one means nothing, and a
+  // modem that restarted has forgotten what the program set.
+  void Reconnected() {
+    decoder_.Reset();
+    for (const auto& p : tnc_.KissParamsSet())
+      link_->SendFirst(KissEncode(0, p.command, std::string(1, static_cast<char>(p.value))));
+  }
+
+  bool Forward() {
+    bool ok = true;
+    for (const auto& p : tnc_.TakeKissParams())
+      ok &= Queue(KissEncode(0, p.command, std::string(1, static_cast<char>(p.value))));
+    for (const auto& f : tnc_.TakeFrames()) ok &= Queue(KissEncode(0, kKissData, EncodeUi(f)));
+    return ok;
+  }
+
+  bool Queue(const std::string& bytes) {
+    if (link_->Send(bytes)) {
+      overflowRaised_ = false;
+      return true;
+    }
+    // The link has been down so long that the queue is full: say so once.
+    if (!overflowRaised_) {
+      overflowRaised_ = true;
+      errors_.Raise(platform::kErrDeviceIO);
+    }
+    return false;
+  }
+
+  std::string name_;
+  std::unique_ptr<StayUpLink> link_;
+  platform::ErrorHub& errors_;
+  Tnc2 tnc_;
+  KissDecoder decoder_;
+  std::vector<KissFrame> frames_;
+  size_t invalidFrames_ = 0;
+  bool dtr_ = true, rts_ = true;
+  bool overflowRaised_ = false;
+};
+
+// A plain byte stream (a text-mode TNC behind a serial server) that stays
+// up the same way.
+class StreamPort : public platform::SerialPort {
+ public:
+  static constexpr size_t kBufferLimit = platform::FdPort::kBufferLimit;
+
+  StreamPort(std::string name, std::unique_ptr<StayUpLink> link, platform::ErrorHub& errors)
+      : name_(std::move(name)), link_(std::move(link)), errors_(errors) {}
+
+  std::string Name() const override { return name_; }
+  bool IsOpen() const override { return !link_->Closed(); }
+
+  int BytesWaiting() override {
+    Pump();
+    return static_cast<int>(buf_.size() - head_);
+  }
+
+  std::string Read(size_t max) override {
+    if (buf_.size() == head_) Pump();
+    size_t n = std::min(max, buf_.size() - head_);
+    std::string out = buf_.substr(head_, n);
+    head_ += n;
+    if (head_ == buf_.size()) {
+      buf_.clear();
+      head_ = 0;
+    }
+    return out;
+  }
+
+  bool Write(std::string_view bytes) override {
+    if (link_->Closed()) return false;
+    Pump();
+    if (link_->Send(bytes)) {
+      overflowRaised_ = false;
+      return true;
+    }
+    if (!overflowRaised_) {
+      overflowRaised_ = true;
+      errors_.Raise(platform::kErrDeviceIO);
+    }
+    return false;
+  }
+
+  void SetDtr(bool on) override {
+    dtr_ = on;
+    link_->SetLines(dtr_, rts_);
+  }
+  void SetRts(bool on) override {
+    rts_ = on;
+    link_->SetLines(dtr_, rts_);
+  }
+  bool Dtr() const override { return dtr_; }
+  bool Rts() const override { return rts_; }
+  void Close() override { link_->Close(); }
+  int TakeLinkChange() override { return link_->TakeLinkChange(); }
+
+ private:
+  void Pump() {
+    if (head_ > 0 && head_ * 2 >= buf_.size()) {
+      buf_.erase(0, head_);
+      head_ = 0;
+    }
+    size_t have = buf_.size() - head_;
+    // A full buffer leaves the rest in the transport until the program reads.
+    std::string in;
+    link_->Pump(in, have < kBufferLimit ? kBufferLimit - have : 0);
+    buf_ += in;
+  }
+
+  std::string name_;
+  std::unique_ptr<StayUpLink> link_;
+  platform::ErrorHub& errors_;
+  std::string buf_;
+  size_t head_ = 0;
+  bool dtr_ = true, rts_ = true;
+  bool overflowRaised_ = false;
+};
+
+std::unique_ptr<StayUpLink> OpenLink(std::unique_ptr<Transport> t, platform::Clock& clock,
+                                     platform::ErrorHub& errors, bool whole) {
+  if (!t) {
+    errors.Raise(platform::kErrBadFileName);
+    return nullptr;
+  }
+  auto link = std::make_unique<StayUpLink>(std::move(t), clock, whole);
+  if (!link->OpenFirst(errors)) return nullptr;
+  return link;
+}
+
+}  // namespace
+
+void RegisterLinkPorts(platform::PortFactory& factory, platform::Clock& clock, platform::ErrorHub& errors) {
+  factory.Register("KISSTCP:", [&clock, &errors](std::string_view rest, const platform::PortSettings&)
+                                   -> std::unique_ptr<platform::SerialPort> {
+    auto link = OpenLink(MakeTcpTransport(rest), clock, errors, true);
+    if (!link) return nullptr;
+    return std::make_unique<KissPort>("KISSTCP:" + std::string(rest), std::move(link), clock, errors);
+  });
+  factory.Register("KISS:", [&clock, &errors](std::string_view rest, const platform::PortSettings& s)
+                                -> std::unique_ptr<platform::SerialPort> {
+    auto link = OpenLink(MakeSerialTransport(rest, s.baud), clock, errors, true);
+    if (!link) return nullptr;
+    return std::make_unique<KissPort>("KISS:" + std::string(rest), std::move(link), clock, errors);
+  });
+  factory.Register("TCP:", [&clock, &errors](std::string_view rest, const platform::PortSettings&)
+                               -> std::unique_ptr<platform::SerialPort> {
+    auto link = OpenLink(MakeTcpTransport(rest), clock, errors, false);
+    if (!link) return nullptr;
+    return std::make_unique<StreamPort>("TCP:" + std::string(rest), std::move(link), errors);
+  });
+}
+
+}  // namespace lork::link

@@ -1,0 +1,414 @@
+#include "link/transport.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+namespace lork::link {
+
+namespace {
+
+bool DroppedErrno(int e) { return e != EAGAIN && e != EWOULDBLOCK && e != EINTR; }
+
+// ------------------------------------------------------------------- TCP
+
+class TcpTransport : public Transport {
+ public:
+  TcpTransport(std::string host, std::string port, std::string name)
+      : host_(std::move(host)), port_(std::move(port)), name_(std::move(name)) {}
+  ~TcpTransport() override { Close(); }
+
+  std::string Name() const override { return name_; }
+
+  Status Open(double waitSeconds) override {
+    Close();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* list = nullptr;
+    int gai = ::getaddrinfo(host_.c_str(), port_.c_str(), &hints, &list);
+    if (gai != 0) {
+      errorNumber_ = (gai == EAI_NONAME) ? platform::kErrFileNotFound : platform::kErrDeviceIO;
+      return Status::kDown;
+    }
+    list_ = list;
+    next_ = list_;
+    Status s = StartNext();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+    while (s == Status::kConnecting && waitSeconds > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, static_cast<int>(left.count()));
+      s = Progress();
+    }
+    return s;
+  }
+
+  Status Progress() override {
+    if (fd_ < 0) return Status::kDown;
+    if (connected_) return Status::kUp;
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) == 0) return Status::kConnecting;
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) return Ready();
+    ::close(fd_);
+    fd_ = -1;
+    return StartNext();
+  }
+
+  ssize_t Read(char* buf, size_t n) override {
+    if (fd_ < 0 || !connected_) return -1;
+    ssize_t r = ::recv(fd_, buf, n, 0);
+    if (r > 0) return r;
+    if (r == 0 || DroppedErrno(errno)) return -1;
+    return 0;
+  }
+
+  ssize_t Write(const char* buf, size_t n) override {
+    if (fd_ < 0 || !connected_) return -1;
+    ssize_t r = ::send(fd_, buf, n, MSG_NOSIGNAL);
+    if (r >= 0) return r;
+    return DroppedErrno(errno) ? -1 : 0;
+  }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    connected_ = false;
+    if (list_) ::freeaddrinfo(list_);
+    list_ = next_ = nullptr;
+  }
+
+ private:
+  // Tries the addresses left in turn; a refused one moves to the next.
+  Status StartNext() {
+    while (next_) {
+      const addrinfo* ai = next_;
+      next_ = next_->ai_next;
+      fd_ = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+      if (fd_ < 0) continue;
+      if (::connect(fd_, ai->ai_addr, ai->ai_addrlen) == 0) return Ready();
+      if (errno == EINPROGRESS) return Status::kConnecting;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    errorNumber_ = platform::kErrDeviceIO;
+    Close();
+    return Status::kDown;
+  }
+
+  Status Ready() {
+    connected_ = true;
+    int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    if (list_) ::freeaddrinfo(list_);
+    list_ = next_ = nullptr;
+    return Status::kUp;
+  }
+
+  std::string host_, port_, name_;
+  int fd_ = -1;
+  bool connected_ = false;
+  addrinfo* list_ = nullptr;
+  addrinfo* next_ = nullptr;
+};
+
+bool SplitHostPort(std::string_view text, std::string& host, std::string& port) {
+  size_t colon;
+  if (!text.empty() && text.front() == '[') {
+    size_t close = text.find(']');
+    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
+    host = std::string(text.substr(1, close - 1));
+    colon = close + 1;
+  } else {
+    colon = text.rfind(':');
+    if (colon == std::string_view::npos) return false;
+    host = std::string(text.substr(0, colon));
+  }
+  port = std::string(text.substr(colon + 1));
+  if (host.empty() || port.empty() || port.size() > 5) return false;
+  for (char c : host)
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0') return false;
+  for (char c : port)
+    if (c < '0' || c > '9') return false;
+  int number = std::atoi(port.c_str());
+  return number >= 1 && number <= 65535;
+}
+
+// ---------------------------------------------------------------- serial
+
+bool SpeedOf(int baud, speed_t& speed) {
+  switch (baud) {
+    case 1200: speed = B1200; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    case 300: speed = B300; return true;
+    case 600: speed = B600; return true;
+    default: return false;
+  }
+}
+
+class SerialTransport : public Transport {
+ public:
+  SerialTransport(std::string path, speed_t speed) : path_(std::move(path)), speed_(speed) {}
+  ~SerialTransport() override { Close(); }
+
+  std::string Name() const override { return path_; }
+
+  Status Open(double /*waitSeconds*/) override {
+    Close();
+    fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+      int e = errno;
+      errorNumber_ = (e == ENOENT || e == ENXIO || e == ENODEV || e == ENOTDIR) ? platform::kErrFileNotFound
+                                                                               : platform::kErrDeviceIO;
+      return Status::kDown;
+    }
+    if (::isatty(fd_)) {
+      termios t{};
+      if (::tcgetattr(fd_, &t) == 0) {
+        ::cfmakeraw(&t);
+        t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+        t.c_cflag |= CS8 | CLOCAL | CREAD;
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+        t.c_cc[VMIN] = 1;  // a read of 0 bytes then means the line hung up
+        t.c_cc[VTIME] = 0;
+        ::cfsetispeed(&t, speed_);
+        ::cfsetospeed(&t, speed_);
+        ::tcsetattr(fd_, TCSANOW, &t);
+      }
+    }
+    return Status::kUp;
+  }
+
+  Status Progress() override { return fd_ >= 0 ? Status::kUp : Status::kDown; }
+
+  ssize_t Read(char* buf, size_t n) override {
+    if (fd_ < 0) return -1;
+    ssize_t r = ::read(fd_, buf, n);
+    if (r > 0) return r;
+    if (r == 0 || DroppedErrno(errno)) return -1;
+    return 0;
+  }
+
+  ssize_t Write(const char* buf, size_t n) override {
+    if (fd_ < 0) return -1;
+    ssize_t r = ::write(fd_, buf, n);
+    if (r >= 0) return r;
+    return DroppedErrno(errno) ? -1 : 0;
+  }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  void SetLines(bool dtr, bool rts) override {
+    if (fd_ < 0) return;
+    int d = TIOCM_DTR, r = TIOCM_RTS;
+    // Refused on PTYs: nothing to do about it.
+    ::ioctl(fd_, dtr ? TIOCMBIS : TIOCMBIC, &d);
+    ::ioctl(fd_, rts ? TIOCMBIS : TIOCMBIC, &r);
+  }
+
+ private:
+  std::string path_;
+  speed_t speed_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Transport> MakeTcpTransport(std::string_view hostPort) {
+  std::string host, port;
+  if (!SplitHostPort(hostPort, host, port)) return nullptr;
+  return std::make_unique<TcpTransport>(host, port, std::string(hostPort));
+}
+
+std::unique_ptr<Transport> MakeSerialTransport(std::string_view device, int baud) {
+  speed_t speed;
+  if (device.empty() || device.find('\0') != std::string_view::npos || !SpeedOf(baud, speed)) return nullptr;
+  return std::make_unique<SerialTransport>(std::string(device), speed);
+}
+
+// ------------------------------------------------------------ StayUpLink
+
+StayUpLink::StayUpLink(std::unique_ptr<Transport> transport, platform::Clock& clock, bool wholeMessages)
+    : t_(std::move(transport)), clock_(clock), whole_(wholeMessages) {}
+
+StayUpLink::~StayUpLink() { Close(); }
+
+double StayUpLink::Now() const { return clock_.Epoch(); }
+
+bool StayUpLink::OpenFirst(platform::ErrorHub& errors) {
+  for (int retries = 0;; ++retries) {
+    status_ = t_->Open(kFirstOpenWait);
+    if (status_ == Transport::Status::kUp) {
+      Connected();
+      changes_.clear();  // up from the start: nothing to report
+      return true;
+    }
+    t_->Close();
+    status_ = Transport::Status::kDown;
+    int number = t_->ErrorNumber() ? t_->ErrorNumber() : platform::kErrDeviceIO;
+    if (errors.Raise(number) != platform::ErrorAction::kRetry || retries >= platform::kMaxRetries) {
+      closed_ = true;
+      return false;
+    }
+  }
+}
+
+void StayUpLink::Change(int change) {
+  if (changes_.size() >= 16) changes_.pop_front();
+  changes_.push_back(change);
+}
+
+int StayUpLink::TakeLinkChange() {
+  if (changes_.empty()) return 0;
+  int c = changes_.front();
+  changes_.pop_front();
+  return c;
+}
+
+void StayUpLink::Connected() {
+  status_ = Transport::Status::kUp;
+  delay_ = kFirstDelay;
+  t_->SetLines(dtr_, rts_);
+  Change(+1);
+  if (onReconnect) onReconnect();
+}
+
+void StayUpLink::Lost() {
+  bool wasUp = status_ == Transport::Status::kUp;
+  t_->Close();
+  status_ = Transport::Status::kDown;
+  if (whole_) {
+    queuedBytes_ += frontOffset_;
+    frontOffset_ = 0;
+  }
+  double now = Now();
+  if (wasUp) {
+    Change(-1);
+    delay_ = kFirstDelay;
+  } else {
+    delay_ = std::min(kMaxDelay, delay_ * 2);  // a failed attempt
+  }
+  retryAt_ = now + delay_;
+}
+
+void StayUpLink::Attempt() {
+  double now = Now();
+  if (status_ == Transport::Status::kDown) {
+    if (retryAt_ - now > delay_) retryAt_ = now + delay_;  // the clock was set back
+    if (now < retryAt_) return;
+    attemptStart_ = now;
+    status_ = t_->Open(0);
+    if (status_ == Transport::Status::kUp) {
+      Connected();
+    } else if (status_ == Transport::Status::kDown) {
+      Lost();
+    }
+    return;
+  }
+  if (status_ == Transport::Status::kConnecting) {
+    status_ = t_->Progress();
+    if (status_ == Transport::Status::kUp) {
+      Connected();
+    } else if (status_ == Transport::Status::kDown || now - attemptStart_ > kConnectLimit ||
+               now < attemptStart_) {
+      status_ = Transport::Status::kConnecting;  // counts as a failed attempt
+      Lost();
+    }
+  }
+}
+
+void StayUpLink::Flush() {
+  while (status_ == Transport::Status::kUp && !queue_.empty()) {
+    const std::string& m = queue_.front();
+    ssize_t n = t_->Write(m.data() + frontOffset_, m.size() - frontOffset_);
+    if (n < 0) {
+      Lost();
+      return;
+    }
+    if (n == 0) return;  // full: the rest next time
+    frontOffset_ += static_cast<size_t>(n);
+    queuedBytes_ -= static_cast<size_t>(n);
+    if (frontOffset_ == m.size()) {
+      queue_.pop_front();
+      frontOffset_ = 0;
+    }
+  }
+}
+
+void StayUpLink::Pump(std::string& in, size_t max) {
+  if (closed_) return;
+  if (status_ != Transport::Status::kUp) Attempt();
+  // Read first: a peer that closed is noticed before bytes go into the void.
+  char buf[4096];
+  while (status_ == Transport::Status::kUp && in.size() < max) {
+    ssize_t n = t_->Read(buf, std::min(sizeof buf, max - in.size()));
+    if (n < 0) {
+      Lost();
+      break;
+    }
+    if (n == 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  Flush();
+}
+
+bool StayUpLink::Send(std::string_view bytes) {
+  if (closed_ || queuedBytes_ + bytes.size() > kMaxQueue) return false;
+  queue_.emplace_back(bytes);
+  queuedBytes_ += bytes.size();
+  Flush();
+  return true;
+}
+
+void StayUpLink::SendFirst(std::string_view bytes) {
+  if (closed_) return;
+  // Behind a message already partly written, never inside it.
+  auto at = (frontOffset_ > 0 && !queue_.empty()) ? queue_.begin() + 1 : queue_.begin();
+  queue_.emplace(at, bytes);
+  queuedBytes_ += bytes.size();
+  Flush();
+}
+
+void StayUpLink::SetLines(bool dtr, bool rts) {
+  dtr_ = dtr;
+  rts_ = rts;
+  if (status_ == Transport::Status::kUp) t_->SetLines(dtr, rts);
+}
+
+void StayUpLink::Close() {
+  if (t_) t_->Close();
+  status_ = Transport::Status::kDown;
+  closed_ = true;
+  queue_.clear();
+  queuedBytes_ = frontOffset_ = 0;
+}
+
+}  // namespace lork::link
