@@ -49,11 +49,14 @@ void ListMapLists(Lork& lk) {
 
 // FILE "N": where the shared data file goes and how often.
 void NetDataSetup(Lork& lk) {
+  // A prompt cut short by the end of the run is no answer: nothing changes.
   std::string path;
   TextPrompt(lk, "Enter path for BACKUP file", path);
+  if (RunEnding(lk)) return;
   lk.cfg.netDataPath = path;
   std::string period;
   TextPrompt(lk, "Enter update periodicity in Seconds", period);
+  if (RunEnding(lk)) return;
   if (!Trim(period).empty()) lk.cfg.netPeriod = Val(period);
 }
 

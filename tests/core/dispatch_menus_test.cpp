@@ -158,6 +158,11 @@ TEST(Menus, FileNetDataSetup) {
   DispatchCommand(h.lk);
   EXPECT_EQ(h.lk.cfg.netDataPath, "");
   EXPECT_EQ(h.lk.cfg.netPeriod, 300);  // an empty answer keeps the period
+  Fixture e;
+  e.lk.cfg.netDataPath = "\\KEEP\\";
+  e.pf.exitRequested = true;  // the run ends while the prompt waits
+  Command(e, {"f", "n"});
+  EXPECT_EQ(e.lk.cfg.netDataPath, "\\KEEP\\");
 }
 
 TEST(Menus, FileMaplistsListsTheFiles) {
