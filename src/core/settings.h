@@ -64,6 +64,7 @@ struct Settings {
   double gpsTimeSync = 0;  // set the clock's minutes from the next GPS time, once
   double cwEnabled = 0;    // Morse announcements
   double gdinto = 0;       // GDinTO filter: follows grid-square, space and meteor-scatter modes
+  double directOnly = 0;   // FILTERS Direct: packets that came through a digipeater are dropped
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
