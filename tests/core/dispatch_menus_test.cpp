@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dispatch.h"
@@ -61,8 +63,38 @@ TEST(Menus, EachKeyPrintsItsMenuLine) {
     DispatchCommand(f.lk);  // the last menu waits its 20 s
     ASSERT_FALSE(spy.seen.empty());
     EXPECT_EQ(spy.seen.front(), MenuRow(c.line)) << c.line;
-    EXPECT_LE(c.line.size() + 5, 80u);
     EXPECT_EQ(f.Row(25), Spaces(80));  // blanked after the answer
+  }
+}
+
+// The key of each entry is the first capital of its word ("U/D/G": three).
+std::string EntryKeys(std::string_view line) {
+  std::string keys, word;
+  const std::string rest(line.substr(line.find(':') + 1));
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    const char ch = i < rest.size() ? rest[i] : ' ';
+    if (ch == ' ' || ch == ',' || ch == '/') {
+      for (char w : word)
+        if (w >= 'A' && w <= 'Z') {
+          keys += w;
+          break;
+        }
+      word.clear();
+    } else {
+      word += ch;
+    }
+  }
+  return keys;
+}
+
+TEST(Menus, EveryLineFitsTheRowWithUniqueKeys) {
+  const std::vector<std::pair<std::string_view, std::string>> menus = {
+      {kFileMenu, "ADLMORSZ"},  {kInputsMenu, "ADHMPSU"},     {kMapMenu, "ABCFHLOPSWUDG"},
+      {kPlotsMenu, "CDFGHNPR"}, {kOperationsMenu, "CDFPQRU"}, {kShowJustMenu, "ACLMOSW"}};
+  for (const auto& [line, keys] : menus) {
+    EXPECT_LE(MenuRow(line).size(), 80u);
+    EXPECT_EQ(RTrim(MenuRow(line)), " " + std::string(line) + " ? _") << line;  // nothing cut
+    EXPECT_EQ(EntryKeys(line), keys) << line;
   }
 }
 
