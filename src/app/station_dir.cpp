@@ -1,5 +1,7 @@
 #include "app/station_dir.h"
 
+#include "files/settings.h"
+
 #include <stdlib.h>
 
 #include <cerrno>
@@ -99,9 +101,7 @@ fs::path MakeDemoDir(const fs::path& shipped) {
 }
 
 void WriteDemoConfig(const fs::path& dir) {
-  // Left empty until the configuration file has its format: it will write
-  // a station on the simulated TNC ("SIM:") with its maps and a scenario.
-  (void)dir;
+  if (!files::WriteDemoConfig(dir)) throw std::runtime_error("cannot write the demo configuration in " + dir.string());
 }
 
 }  // namespace lork::app
