@@ -251,6 +251,21 @@ void Tnc2::Defaults() {
     if (p.kind != Kind::kImmediate) values_[p.name] = p.def;
   beaconDue_ = -1;
   afterArmed_ = false;
+  Refresh();
+}
+
+// The settings read for every byte and every poll, kept at hand.
+void Tnc2::Refresh() {
+  hot_.echo = Flag("ECHO");
+  hot_.autoLf = Flag("AUTOLF");
+  hot_.bkondel = Flag("BKONDEL");
+  hot_.cr = Flag("CR");
+  int paclen = Number("PACLEN");
+  hot_.paclen = paclen == 0 ? 256 : static_cast<size_t>(paclen);
+  std::vector<std::string> w = Words(Value("BEACON"));
+  int n = w.size() == 2 ? std::atoi(w[1].c_str()) : 0;
+  hot_.beaconPeriod = n * 10.0;
+  hot_.beaconEvery = !w.empty() && w[0] == "EVERY";
 }
 
 void Tnc2::PowerUp() {
@@ -306,7 +321,7 @@ void Tnc2::Out(std::string_view bytes) {
   toHost_.append(bytes);
 }
 
-void Tnc2::Eol() { Out(Flag("AUTOLF") ? "\r\n" : "\r"); }
+void Tnc2::Eol() { Out(hot_.autoLf ? "\r\n" : "\r"); }
 void Tnc2::Prompt() { Out("cmd:"); }
 
 void Tnc2::EmitToHost(std::string_view bytes) { Out(bytes); }
@@ -339,7 +354,7 @@ void Tnc2::FromHost(std::string_view bytes) {
 }
 
 void Tnc2::HostByte(char c) {
-  bool echo = Flag("ECHO");
+  bool echo = hot_.echo;
   switch (c) {
     case '\x03':  // the COMMAND character
       line_.clear();
@@ -358,7 +373,7 @@ void Tnc2::HostByte(char c) {
     case '\x7f':
       if (!line_.empty()) {
         line_.pop_back();
-        if (echo) Out(Flag("BKONDEL") ? "\b \b" : "\\");
+        if (echo) Out(hot_.bkondel ? "\b \b" : "\\");
       }
       return;
     case '\x18':  // CANLINE
@@ -374,7 +389,7 @@ void Tnc2::HostByte(char c) {
       bool tooLong = lineTooLong_;
       lineTooLong_ = false;
       if (converse_) {
-        if (!line.empty()) SendInfo(Flag("CR") ? line + "\r" : line);
+        if (!line.empty()) SendInfo(hot_.cr ? line + "\r" : line);
         return;
       }
       if (tooLong) {
@@ -403,11 +418,9 @@ void Tnc2::HostByte(char c) {
 }
 
 void Tnc2::ConverseChar(char c) {
-  if (Flag("ECHO")) Out(std::string_view(&c, 1));
+  if (hot_.echo) Out(std::string_view(&c, 1));
   line_.push_back(c);
-  int paclen = Number("PACLEN");
-  size_t limit = paclen == 0 ? 256 : static_cast<size_t>(paclen);
-  if (line_.size() >= limit) {
+  if (line_.size() >= hot_.paclen) {
     std::string piece;
     piece.swap(line_);
     SendInfo(std::move(piece));
@@ -566,6 +579,7 @@ bool Tnc2::SetParam(const std::string& name, const std::string& value, std::stri
       return false;
   }
   values_[name] = v;
+  Refresh();
   if (uint8_t cmd = KissCommandOf(name)) {
     uint8_t b = static_cast<uint8_t>(std::atoi(v.c_str()));
     kissSet_[cmd] = b;
@@ -590,13 +604,11 @@ void Tnc2::Display() {
 // ----------------------------------------------------------------- timers
 
 void Tnc2::RescheduleBeacon() {
-  std::vector<std::string> w = Words(Value("BEACON"));
-  int n = w.size() == 2 ? std::atoi(w[1].c_str()) : 0;
   beaconDue_ = -1;
   afterArmed_ = false;
-  if (n <= 0) return;
-  if (w[0] == "EVERY") {
-    beaconDue_ = Now() + n * 10.0;
+  if (hot_.beaconPeriod <= 0) return;
+  if (hot_.beaconEvery) {
+    beaconDue_ = Now() + hot_.beaconPeriod;
   } else {
     lastActivity_ = Now();
     afterArmed_ = true;
@@ -604,12 +616,10 @@ void Tnc2::RescheduleBeacon() {
 }
 
 void Tnc2::Poll() {
-  std::vector<std::string> w = Words(Value("BEACON"));
-  int n = w.size() == 2 ? std::atoi(w[1].c_str()) : 0;
-  if (n <= 0) return;
+  double period = hot_.beaconPeriod;
+  if (period <= 0) return;
   double now = Now();
-  double period = n * 10.0;
-  if (w[0] == "EVERY") {
+  if (hot_.beaconEvery) {
     if (beaconDue_ < 0 || beaconDue_ - now > period) beaconDue_ = now + period;  // clock set back
     if (now < beaconDue_) return;
     beaconDue_ += period;
@@ -633,7 +643,7 @@ void Tnc2::Heard(const UiFrame& frame) {
   Poll();
   ++counts_.framesHeard;
   lastActivity_ = Now();
-  if (Value("BEACON").starts_with("AFTER")) afterArmed_ = true;
+  if (!hot_.beaconEvery) afterArmed_ = true;
 
   if (Monitor()) {
     MonitorStyle style;

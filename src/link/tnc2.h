@@ -142,6 +142,7 @@ class Tnc2 {
   bool Flag(const char* name) const;
   int Number(const char* name) const;
   void RescheduleBeacon();
+  void Refresh();
 
   const platform::Clock& clock_;
   std::string banner_;
@@ -159,6 +160,11 @@ class Tnc2 {
   double lastActivity_ = 0;
   bool afterArmed_ = false;   // BEACON AFTER: activity since the last one
   Counts counts_;
+  struct Hot {
+    bool echo = true, autoLf = true, bkondel = true, cr = false, beaconEvery = true;
+    size_t paclen = 128;
+    double beaconPeriod = 0;
+  } hot_;
 };
 
 }  // namespace lork::link
