@@ -25,10 +25,12 @@ struct Lork;
 namespace lork::receive {
 
 // Information offset of the comment: time-stamped form, plain form, and
-// either form with a course/speed extension (record column 48 "/").
+// each with a course/speed extension (record column 48 "/"). The plain form's
+// comment then starts right after the extension, at record column 52.
 inline constexpr int kCommentStamped = 28;
 inline constexpr int kCommentPlain = 21;
 inline constexpr int kCommentCourseSpeed = 36;
+inline constexpr int kCommentPlainCourseSpeed = 28;
 
 // Alarm code of the weather-alarm test that makes a station the alarm
 // station.

@@ -1,0 +1,194 @@
+// The fixed-column position forms, Posit, objects and the "LORK DE" beacon.
+#include "receive/position.h"
+
+#include <string>
+
+#include "core/lork.h"
+#include "core/text.h"
+#include "receive/weather.h"
+#include "special/weather.h"
+#include "stations/state.h"
+#include "stations/table.h"
+
+namespace lork::receive {
+
+namespace {
+
+// The character at 1-based `pos`, or NUL off either end of the line; a
+// header position computed from a short or odd line may point anywhere.
+char At(std::string_view s, int pos) {
+  return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
+}
+
+bool OneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+
+bool ValidSlot(int slot) { return slot >= 0 && slot <= stations::kMaxPosits; }
+
+}  // namespace
+
+bool DecodePosition(Lork& lk, std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  auto& st = lk.stations;
+  int p = rx.colonPos;
+  std::string typeText(1, At(line, p + 1));
+  auto formAt = [&line](int base) {
+    return OneOf(At(line, base + 8), "/z!h") && OneOf(At(line, base + 17), "/\\") &&
+           OneOf(UCase(std::string(1, At(line, base + 26)))[0], "WE");
+  };
+
+  const int bang = Instr(line, "!", 7);
+  // A "!" with a "." five places on marks the plain form, but such a pair
+  // can also sit in the comment of a time-stamped report: that report is
+  // still read when the plain form does not hold.
+  bool plain = bang > 0 && At(line, bang + 5) == '.' && formAt(bang - 8);
+  if (plain) {
+    typeText = "!******/";
+    p = bang - 8;
+  }
+  if (!formAt(p)) return false;
+  if (typeText != "@" && typeText != "*" && typeText != "-" && typeText != "/" && !plain) return false;
+
+  std::string stampText;
+  int commentOffset = kCommentPlain;
+  if (plain) {
+    rx.colonPos = bang - 1;
+  } else {
+    stampText = Mid(line, rx.colonPos + 1, 7) + "/";
+    commentOffset = kCommentStamped;
+  }
+  std::string rec = PadTo(PadTo(rx.fromCall, 9) + " " + PadTo(st.stampRecved, 7) + typeText +
+                              Mid(line, rx.colonPos + 2),
+                          stations::kPositWidth);
+
+  int alarm = 0;
+  if (rec[47] == '/') commentOffset = plain ? kCommentPlainCourseSpeed : kCommentCourseSpeed;
+
+  const char sym = rec[stations::kColSymCode - 1];
+  if (sym == '_' || sym == 'W') {
+    stations::FindPosit(lk, rx.fromCall);
+    if (st.curPosit < 1 || Cols(rec, 52, 53) == "/T") {
+      special::WxAlarmTest(lk, Spaces(16) + Mid(line, rx.colonPos), alarm);
+    } else {
+      // A plain position of a known weather station: only the position and
+      // symbol are new, its weather in columns 45-80 stays.
+      if (Cols(rec, 45, 50) == "WIDE-R") SetCols(st.PositsTable[static_cast<size_t>(st.curPosit)], 80, "w");
+      rec = PadTo(Left(rec, stations::kColSymCode), stations::kPositWidth);
+    }
+  }
+  if (alarm == kWxAlarmCode && ValidSlot(st.curPosit)) st.alarmPosit = st.curPosit;
+
+  outRecord = rec;
+  Posit(lk, line, typeText[0], stampText, rx.colonPos, commentOffset, alarm);
+  return true;
+}
+
+void Posit(Lork& lk, std::string_view line, char typeChar, std::string_view stampText, int colonPos,
+           int commentOffset, int alarmCode) {
+  auto& rx = lk.rx;
+  auto& st = lk.stations;
+  rx.beaconPending = false;
+  stations::FindPosit(lk, rx.fromCall);
+  if (typeChar == '-' && st.curPosit == -1) {
+    rx.rxStatus = "Kll:";
+    return;
+  }
+  st.positReady = true;
+  rx.rxStatus = "Pos:";
+  const std::string text = std::string(stampText) + Mid(line, colonPos + commentOffset);
+  int rem = static_cast<int>(line.size()) - colonPos - commentOffset + 1;
+  if (rem < 0) rem = 0;
+
+  if (st.curPosit == -1) stations::AddPosit(lk, rx.fromCall);
+  if (alarmCode == kWxAlarmCode) st.alarmPosit = st.curPosit;
+  if (st.curPosit >= 0 && st.curPosit == rx.wxShownPosit) ShowWxNotice(lk, st.curPosit);
+
+  if (st.curLatest > 0 && st.curLatest <= stations::kMaxLatest && !rx.objectFlag) {
+    std::string& latest = st.LatestTable[static_cast<size_t>(st.curLatest)];
+    const std::string stored = RTrim(latest);
+    if (stored.ends_with("NEW")) {
+      rx.beaconText = text;
+      rx.beaconPending = true;
+    }
+    // An unchanged text still shows when it was last heard.
+    if (Right(stored, rem) == Right(text, rem)) SetCols(latest, stations::kColRecved, st.stampDDHHMM);
+  }
+}
+
+bool ConvertObject(Lork& lk, std::string& line) {
+  auto& rx = lk.rx;
+  if (At(line, rx.colonPos + 26) != '/') return false;
+  if (rx.sourceLen < 1 || rx.sourceLen >= rx.colonPos) return false;
+
+  rx.objectFlag = true;
+  const std::string sender = RTrim(rx.fromCall);
+  const std::string name = PadTo(Mid(line, rx.colonPos + 1, 9), 9);
+  rx.fromCall = name;
+  stations::FindPosit(lk, name);
+
+  const std::string path = Mid(line, rx.sourceLen + 1, rx.colonPos - rx.sourceLen);
+  std::string converted = name + " " + path + Mid(line, rx.colonPos + 10) + Spaces(80);
+  const int newColon = static_cast<int>(name.size() + path.size()) + 1;
+  // Every object shows who placed it, in record columns 76-80.
+  if (static_cast<int>(converted.size()) > newColon + 64)
+    SetCols(converted, newColon + 59, PadTo("<" + Right(sender, 3) + ">", 5));
+
+  line = converted;
+  rx.colonPos = newColon;
+  rx.lineLen = static_cast<int>(line.size());
+  return true;
+}
+
+int ConvertLorkDe(Lork& lk, std::string& line) {
+  const std::string header = RTrim(Mid(line, 9, 6)) + "-" + Mid(line, 15, 1) + ">LORK:";
+  int r = 0, copyStart = 17;
+  std::string prefix;
+  if (At(line, 16) == '!') r = 17;
+  if (At(line, 16) == '/') {
+    r = 24;
+    copyStart = 24;
+    const std::string time = Mid(line, 17, 6);
+    bool digits = true;
+    for (char c : time) digits = digits && c <= '9';
+    if (digits) prefix = "@" + time + "z";
+  }
+  std::string lat, lon;
+  if (At(line, r + 7) == '\'') lat = "N/";
+  if (At(line, r + 7) == ',') lat = "S/";
+  if (At(line, r + 16) == ')') lon = "E";
+  if (At(line, r + 16) == '(') lon = "W";
+
+  std::string pos;
+  if (r != 0 && !lat.empty() && !lon.empty()) {
+    pos = Mid(line, r, 7) + lat + Mid(line, r + 8);
+    SetCols(pos, 18, lon);
+    if (prefix.empty()) prefix = "!";
+  } else {
+    pos = Mid(line, copyStart);
+  }
+  line = header + prefix + pos;
+  lk.rx.lineLen = static_cast<int>(line.size());
+  return lk.rx.lineLen;
+}
+
+char SymbolFromSsid(Lork& lk) {
+  const auto& st = lk.stations;
+  const int slot = st.curPosit;
+  if (slot == 0) return st.PositsTable[0][stations::kColSymCode - 1];
+
+  const std::string unit = ValidSlot(slot) ? Left(st.PositsTable[static_cast<size_t>(slot)], 9)
+                                           : PadTo(lk.rx.fromCall, 9);
+  const int dash = Instr(unit, "-");
+  // A call without "-" has SSID 0, whatever it starts with.
+  const int ssid = dash > 0 ? static_cast<int>(Val(Mid(unit, dash + 1, 2))) : 0;
+  const std::string& table = lk.cfg.ssidSymbols;
+  char sym = '/';
+  if (ssid > 0 && ssid <= static_cast<int>(table.size())) sym = table[static_cast<size_t>(ssid - 1)];
+
+  if (st.curLatest > 0 && st.curLatest <= stations::kMaxLatest) {
+    const std::string& latest = st.LatestTable[static_cast<size_t>(st.curLatest)];
+    if (At(latest, 18) == '{' && At(latest, 20) == '}') sym = latest[18];
+  }
+  return sym;
+}
+
+}  // namespace lork::receive
