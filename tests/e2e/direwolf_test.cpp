@@ -7,8 +7,11 @@
 // test moves itself into a private network namespace (root only) for its
 // duration; without root, or without the tools, it is skipped.
 #include <fcntl.h>
+#include <net/if.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,7 +99,15 @@ class PrivateNetwork {
     home_ = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
     if (home_ < 0 || ::unshare(CLONE_NEWNET) != 0) return;
     entered_ = true;
-    ok_ = std::system("ip link set lo up 2>/dev/null") == 0;
+    // The new namespace's loopback starts down ("ip link set lo up").
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq ifr{};
+    std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+    if (fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &ifr) == 0) {
+      ifr.ifr_flags |= IFF_UP;
+      ok_ = ::ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
+    }
+    if (fd >= 0) ::close(fd);
   }
   ~PrivateNetwork() {
     if (entered_) ::setns(home_, CLONE_NEWNET);
@@ -174,7 +186,7 @@ const char* kHeard[] = {
 class DirewolfTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"direwolf", "gen_packets", "atest", "sox", "ip"})
+    for (const char* tool : {"direwolf", "gen_packets", "atest", "sox"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " not installed";
     if (::geteuid() != 0) GTEST_SKIP() << "needs root for a private network namespace";
     net_ = std::make_unique<PrivateNetwork>();
