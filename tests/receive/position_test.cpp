@@ -1,5 +1,5 @@
 // Position decoding: the fixed-column forms, weather stations' positions,
-// objects, the "LORK DE" beacon and SymbolFromSsid.
+// objects, the "LORK DE" beacon, compact mobile reports and SymbolFromSsid.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "receive/position.h"
 #include "stations/table.h"
+#include "support/compact_encoder.h"
 #include "support/fixture.h"
 
 namespace lork::receive {
@@ -282,6 +283,78 @@ TEST_F(PositionTest, AConvertedLorkDeBeaconDecodes) {
   ASSERT_TRUE(Decode(line));
   EXPECT_EQ(Left(out, 9), "N0CALL-1 ");
   EXPECT_EQ(Mid(out, 18, 27), "@092345z3859.11N/07629.22WH");
+}
+
+struct CompactCase {
+  const char* name;
+  test::CompactFix fix;
+  const char* latLon;       // record columns 26-43
+  const char* courseSpeed;  // record columns 45-51
+};
+
+class CompactReports : public PositionTest, public ::testing::WithParamInterface<CompactCase> {
+ protected:
+  // A compact report of `fix` from `call`, rewritten and decoded as the
+  // dispatcher does it.
+  bool HearCompact(const std::string& call, const test::CompactFix& fix, const std::string& tail = "") {
+    const test::CompactReport c = test::EncodeCompact(fix, tail);
+    std::string line = call + ">" + c.dest + ",WIDE2-2:" + c.info;
+    Heard(line);
+    CompactDecode(lk, Mid(line, lk.rx.sourceLen + 2, 6), line);
+    EXPECT_EQ(lk.rx.lineLen, static_cast<int>(line.size()));
+    return Decode(line);
+  }
+};
+
+TEST_P(CompactReports, DecodeToTheEncodedFix) {
+  const CompactCase& c = GetParam();
+  ASSERT_TRUE(HearCompact("N0CALL-9", c.fix));
+  EXPECT_EQ(Cols(out, 18, 25), "@141205z");
+  EXPECT_EQ(Cols(out, 26, 43), c.latLon);
+  EXPECT_EQ(Cols(out, 44, 44), ".");  // not in the table yet
+  EXPECT_EQ(Cols(out, 45, 51), c.courseSpeed);
+  EXPECT_EQ(Cols(out, 52, 58), "/LORKc ");
+  EXPECT_EQ(Cols(out, 69, 78), c.fix.fresh ? Spaces(10) : " (old fix)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Position, CompactReports,
+    ::testing::Values(
+        CompactCase{"NorthWest", {38.98517, 76.487, 90, 35}, "3859.11N/07629.22W", "090/035"},
+        CompactCase{"SouthEast", {-33.8688, -151.2093, 359, 127}, "3352.13S/15112.56E", "359/127"},
+        CompactCase{"NorthEast", {51.5, -0.1276, 0, 0}, "5130.00N/00007.66E", "000/000"},
+        CompactCase{"SouthWest", {-22.9068, 43.1729, 164, 64}, "2254.41S/04310.37W", "164/064"},
+        CompactCase{"NearThePoleAndDateLine", {89.99, 179.99, 399, 99}, "8959.40N/17959.40W", "399/099"},
+        CompactCase{"SpeedInTens", {38.5, 76.25, 270, 450, true, true}, "3830.00N/07615.00W", "270/450"},
+        CompactCase{"OldFix", {38.5, 76.25, 10, 5, false}, "3830.00N/07615.00W", "010/005"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompactReports, AKnownStationGetsItsSsidSymbolAndTheTailIsKept) {
+  const test::CompactFix fix{38.5, 76.25, 10, 5};
+  ASSERT_TRUE(HearCompact("N0CALL-9", fix, "*going home"));
+  lk.stations.NewPosit = out;
+  stations::StorePosit(lk);
+  ASSERT_TRUE(HearCompact("N0CALL-9", fix, "*going home"));
+  EXPECT_EQ(Cols(out, 44, 44), ">");
+  EXPECT_EQ(Cols(out, 59, 69), "*going home");
+}
+
+TEST_F(CompactReports, CharactersBelowTheRangeReadAsZero) {
+  // Blanks in the destination and bytes below "@" in the information field.
+  std::string line = std::string("N0CALL>      :") + '\x1c' + "!!! ?>";
+  Heard(line);
+  CompactDecode(lk, Mid(line, lk.rx.sourceLen + 2, 6), line);
+  ASSERT_TRUE(Decode(line));
+  EXPECT_EQ(Cols(out, 26, 51), "0000.00N/00000.00W.000/000");
+  EXPECT_EQ(Cols(out, 69, 78), " (old fix)");
+
+  // An information field shorter than its six bytes reads the missing ones
+  // as zero too.
+  line = std::string("N0CALL>      :") + '\x1c';
+  Heard(line);
+  CompactDecode(lk, Mid(line, lk.rx.sourceLen + 2, 6), line);
+  ASSERT_TRUE(Decode(line));
+  EXPECT_EQ(Cols(out, 26, 51), "0000.00N/00000.00W/000/000");
 }
 
 struct SsidCase {
