@@ -12,7 +12,6 @@
 #include "map/maplist.h"
 #include "map/plot.h"
 #include "receive/acars.h"
-#include "receive/list_line.h"
 #include "stations/lists.h"
 #include "stations/select.h"
 #include "tnc/ports.h"
@@ -64,8 +63,6 @@ std::string PlotCur(Lork&) { return std::string(18, ' '); }
 }  // namespace map
 
 namespace receive {
-// Stand-in until reception is built.
-void ShowListLine(Lork&, const std::string&, const std::string&) {}
 // Stand-in: the ACARS handler has no design yet; frames are dropped.
 void AcarsMessage(Lork&, const std::string&) {}
 }  // namespace receive

@@ -16,7 +16,6 @@
 #include "map/plot.h"
 #include "map/symbols.h"
 #include "receive/bulletins.h"
-#include "receive/view_mode.h"
 #include "special/controls.h"
 #include "special/df.h"
 #include "special/dx_calls.h"
@@ -128,8 +127,6 @@ void OwnPositionEntry(Lork&) {}
 }  // namespace transmit
 
 namespace receive {
-// Stand-in until reception is built: the screen is named, nothing listed.
-void ViewMode(Lork& lk, bool) { lk.core.screenName = "VIEW"; }
 // Stand-in until bulletin reception is built.
 void EraseBulletins(Lork& lk) {
   lk.rx.bulletinCount = 0;

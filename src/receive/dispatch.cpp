@@ -1,0 +1,333 @@
+// DoRcvPkt: one monitored line from cleaning to the decoders and the
+// station's reception lists.
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/text.h"
+#include "receive/dispatch.h"
+#include "receive/dispatch_detail.h"
+#include "receive/list_line.h"
+#include "receive/position.h"
+#include "receive/routes.h"
+#include "receive/weather.h"
+#include "special/telemetry.h"
+#include "stations/table.h"
+#include "tnc/terminal.h"
+
+namespace lork::receive {
+
+namespace {
+
+constexpr char kStx = '\x02';
+constexpr char kEtx = '\x03';
+
+// Port prefixes of dual-port TNCs ("p1 ", "p2 ", "pms:") and the "cmd:"
+// prompts a TNC prints ahead of a line. A "cmd:" further in is text.
+void CleanLine(std::string& line) {
+  if (!line.empty() && line[0] == 'p') {
+    if (Mid(line, 2, 3) == "ms:") line.erase(0, 4);
+    const std::string port = Mid(line, 2, 1);
+    if (Left(line, 1) == "p" && Mid(line, 3, 1) == " " && (port == "1" || port == "2")) line.erase(0, 3);
+  }
+  for (int p = Instr(line, "cmd:"); p >= 1 && p <= 8; p = Instr(line, "cmd:")) line.erase(0, p + 3);
+}
+
+// The TNC's line is switched to the TNC (not lent to the GPS); a missing
+// port has nothing switched away.
+bool LineWithTnc(const Lork& lk) {
+  const auto* port = lk.tnc.tncPort.get();
+  return port == nullptr || port->Dtr();
+}
+
+// Position of the STX that starts a navigation-device burst (at the start
+// of the line or right after an ETX, before position 8), else 0.
+int NavBurstStart(const std::string& line) {
+  const int p = Instr(line, std::string(1, kStx));
+  if (p == 0 || p >= 8) return 0;
+  return (p == 1 || line[p - 2] == kEtx) ? p : 0;
+}
+
+// The own navigation receiver's burst arrives in the TNC stream: it is
+// reported under the own callsign.
+void OwnNavBurst(Lork& lk, std::string& line, int stx, std::string& outRecord) {
+  auto& rx = lk.rx;
+  const std::string& own = lk.stations.PositsTable[0];
+  line = Cols(own, 1, 9) + ">LORK:" + Mid(line, stx);
+  rx.colonPos = 15;
+  rx.lineLen = static_cast<int>(line.size());
+  lk.stations.curPosit = 0;
+  gps::ArnavDecode(lk, line, rx.colonPos, rx.followUpLine);
+  rx.lineLen = static_cast<int>(line.size());
+  const std::string record = Cols(own, 1, 17) + Mid(line, rx.colonPos + 1);
+  outRecord = PadTo(record, stations::kPositWidth);
+  lk.stations.positReady = true;
+  rx.rxStatus = "ARN:" + record;
+}
+
+// Lines that are TNC chatter or device data rather than packets. True when
+// the line has been dealt with.
+bool NotAPacket(Lork& lk, std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  auto& c = lk.core;
+  auto& st = lk.stations;
+  if (Left(line, 7) == "*** CON") {
+    if (!c.dozing) tnc::TNCcomms(lk, "T", line);
+    return true;
+  }
+  if (rx.lineLen > kMaxLineLen) {
+    rx.rxStatus = "Long";
+    return true;
+  }
+  if (core::On(lk.cfg.singlePortGps)) {
+    if (c.gpsHoldTime == 0 && Left(line, 1) == "$" && Mid(line, 7, 1) == ",") {
+      st.curPosit = 0;
+      lk.gps.gpsFlushRequest = false;
+      lk.gps.gpsPosTaken = false;
+      gps::NmeaDecode(lk, line, 0, Cols(st.PositsTable[0], 1, 9), outRecord);
+      return true;
+    }
+    if (core::On(lk.cfg.arnavEnabled)) {
+      if (const int stx = NavBurstStart(line); stx > 0) {
+        OwnNavBurst(lk, line, stx, outRecord);
+        return true;
+      }
+    }
+  }
+  if (c.gpsHoldIndex > -1 && c.gpsHoldIndex < static_cast<int>(st.PositsTable.size()) &&
+      Mid(line, 4, 4) == "VTG,") {
+    rx.rxStatus = "LN2:";
+    st.curPosit = c.gpsHoldIndex;
+    gps::NmeaDecode(lk, line, 0, Cols(st.PositsTable[c.gpsHoldIndex], 1, 9), outRecord);
+    return true;
+  }
+  return false;
+}
+
+// A network notice for this hour; a genuine one (its two numbers multiply
+// to the network's check value, sent today) holds the own transmissions.
+bool NetworkNotice(Lork& lk, const std::string& line) {
+  const std::string& stamp = lk.stations.stampDDHHMM;
+  if (Info(lk, line, 19, 2) != Mid(stamp, 3, 2)) return false;
+  if (!lk.core.dozing) {
+    lk.pf.screen.Locate(12, 20);
+    lk.pf.screen.Print(Left(Info(lk, line, 1), platform::Screen::kCols - 19));
+  }
+  const double product = Val(Info(lk, line, 12, 3)) * Val(Info(lk, line, 25, 3));
+  if (product != lk.rx.netCheckValue || Info(lk, line, 32, 2) != Left(stamp, 2)) return false;
+  lk.cfg.transmitEnabled = 0;
+  lk.tx.netMinimizedTime = lk.pf.clock.Now();
+  return true;
+}
+
+// Queries, network commands and raw weather: the information prefixes that
+// are handled whole here. Gives the acceptance code left over.
+int PrefixCommands(Lork& lk, std::string& line, std::string& outRecord, int ok) {
+  auto& rx = lk.rx;
+  const int infoLen = rx.lineLen - rx.colonPos;
+  const std::string first = Info(lk, line, 1, 1);
+  if (UCase(Info(lk, line, 1, 6)) == "?LORK?") {
+    QueryResponse(lk, line, rx.colonPos, true);
+    return kReject;
+  }
+  if (Info(lk, line, 1, 4) == "?WX?" && Cols(lk.stations.PositsTable[0], 44, 44) == "_") {
+    lk.tx.positNextTime = lk.pf.clock.Now() + std::uniform_real_distribution<double>(0, 30)(lk.core.rng);
+    return kReject;
+  }
+  if (Info(lk, line, 1, 7) == "!LORK1<" && infoLen == 24) {
+    lk.cfg.ssidSymbols = Info(lk, line, 8, 17);
+    return kReject;
+  }
+  if (Info(lk, line, 1, 7) == "!LORKM>") return NetworkNotice(lk, line) ? kReject : ok;
+  if (Info(lk, line, 1, 6) == "Ping! ") {
+    if (rx.lastPingTime >= 0 && core::SecondsSince(lk, rx.lastPingTime) <= 10) return ok;
+    rx.lastPingTime = lk.pf.clock.Now();
+    core::AlertSound(lk, 5);
+    return kReject;
+  }
+  if ((first == "*" || first == "#") && infoLen == 14) {
+    StoreWxReport(lk, line, rx.colonPos, outRecord, ok);
+  } else if (Info(lk, line, 1, 4) == "$ULT" && infoLen == 49) {
+    StoreWxReport(lk, line, rx.colonPos + 3, outRecord, ok);
+  } else if (Info(lk, line, 1, 2) == "!!" && infoLen == 42) {
+    StoreWxReport(lk, line, rx.colonPos, outRecord, ok);
+  }
+  return ok;
+}
+
+// Space mode: the first digipeater of the own path (the space station) was
+// heard itself.
+void SpaceDigiHeard(Lork& lk) {
+  const std::string& path = lk.cfg.digiPath;  // " VIA " + digipeaters
+  int end = Instr(path, "/");
+  if (end < 7) end = static_cast<int>(path.size()) + 1;
+  if (end <= 7) return;
+  const std::string digi = Mid(path, 6, end - 6);
+  if (static_cast<int>(digi.size()) <= 9 && Left(lk.rx.fromCall, static_cast<int>(digi.size())) == digi)
+    lk.tx.spaceDigiHeard = lk.pf.clock.Now();
+}
+
+// The station's latest entry, its path line and its count for this hour.
+void UpdateLists(Lork& lk, const std::string& line) {
+  auto& rx = lk.rx;
+  auto& st = lk.stations;
+  if (st.curLatest == -1) stations::AddLatest(lk, rx.fromCall);
+  if (st.curLatest < 0) return;
+  if (!core::On(lk.cfg.dxClusterMode)) {
+    std::string& path = st.PathTable[st.curLatest];
+    path = PadTo(path, stations::kPathWidth);
+    SetCols(path, 2, PadTo(Left(line, rx.colonPos), stations::kPathWidth - 1));
+    const int star = HeaderStar(line, rx.colonPos);
+    if (star == 0 || star < rx.sourceLen) path[0] = '*';
+  }
+  if (st.curLatest > 0) {
+    auto& cell = st.HeardCounts[std::clamp(st.hourCount, 0, 25)][st.curLatest];
+    cell = static_cast<int16_t>(std::min(cell + 1, 99));
+  }
+}
+
+// Locator reports: after the fixed-column forms, in the information field
+// ("[" or "@" first) or, in a special mode, in the destination field.
+void GridSquareReport(Lork& lk, std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  const bool special = AnyModeActive(lk);
+  int start = special ? rx.sourceLen : rx.colonPos;
+  int offset = 1;
+  if (!special) {
+    offset = 0;
+    if (Info(lk, line, 8, 1) == "]") offset = 9;
+    if (Info(lk, line, 6, 1) == "]") offset = 7;
+  }
+  if (offset == 0) return;
+  std::string posText, symText;
+  special::parseGdSq(lk, line, start, rx.fromCall, posText, symText);
+  if (posText.empty()) return;
+  const std::string head = Mid(line, start + 1, 8);
+  outRecord = PadTo(rx.fromCall + " " + lk.stations.stampRecved + head + posText + symText,
+                    stations::kPositWidth);
+  Posit(lk, line, head.empty() ? ' ' : head[0], "", start, offset, 0);
+}
+
+// The packet's text becomes the station's latest text; a new text goes to
+// the ALL list with its sound.
+void LatestText(Lork& lk) {
+  auto& rx = lk.rx;
+  auto& st = lk.stations;
+  if (!rx.beaconPending || st.curLatest <= 0 || rx.objectFlag) return;
+  std::string& latest = st.LatestTable[st.curLatest];
+  const int rem = rx.lineLen - rx.colonPos;
+  const bool repeat = Right(rx.beaconText, rem) == Right(RTrim(latest), rem);
+  rx.textRepeated = repeat;
+  rx.rxStatus = "BCN:";
+  latest = PadTo(rx.fromCall + " " + st.stampRecved + rx.beaconText, stations::kLatestWidth);
+  const bool listed = TypeFilter(lk) || AnyModeActive(lk);
+  if (!core::On(lk.cfg.dxClusterMode) && !repeat && listed) {
+    stations::AddAllLine(lk, latest);
+    if (core::On(lk.cfg.cwEnabled)) {
+      const std::string& newest = st.AllTable[std::clamp(st.allCount, 0, stations::kMaxAll)];
+      BottomLine(lk, 6, newest);
+      special::SendMorse(lk, "de " + Left(newest, 9) + RTrim(Mid(newest, 25, 96)));
+    }
+    rx.rxStatus = "New:";
+    core::AlertSound(lk, 6);
+  }
+  if (!repeat) ShowListLine(lk, latest, " Bcn");
+  if (Mid(latest, 18, 2) == "T#" && lk.core.screenName == "TLM") special::TelemetryPage(lk, false);
+}
+
+// An accepted packet, from the information prefixes to the latest text.
+void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
+  auto& rx = lk.rx;
+  auto& st = lk.stations;
+  stations::FindPosit(lk, rx.fromCall);
+  if (Info(lk, line, 1, 1) == std::string(1, kStx) && core::On(lk.cfg.arnavEnabled)) {
+    gps::ArnavDecode(lk, line, rx.colonPos, rx.followUpLine);
+    rx.lineLen = static_cast<int>(line.size());
+  }
+  if (ok == kCompactReport) {
+    CompactDecode(lk, Mid(line, rx.sourceLen + 2, 6), line);
+    rx.lineLen = static_cast<int>(line.size());
+  }
+  ok = PrefixCommands(lk, line, outRecord, ok);
+  if (ok == kReject) return;
+
+  if (core::On(lk.cfg.spaceMode)) SpaceDigiHeard(lk);
+
+  // A killed object ("_") is handled as a kill report ("-").
+  const std::string c10 = Info(lk, line, 10, 1);
+  if (c10 == "_") line[rx.colonPos + 9] = '-';
+
+  stations::FindLatest(lk, rx.fromCall);
+  if (!(c10 == "_" && st.curLatest == -1)) UpdateLists(lk, line);
+
+  const bool messageShape = Info(lk, line, 7, 3) == "   " || Instr(Info(lk, line, 4, 4), "-") > 0;
+  if (rx.destType == "ID" && st.curLatest >= 0) {
+    const std::string text = RTrim(st.LatestTable[st.curLatest]);
+    if (Right(text, 3) != "NEW") {
+      rx.rxStatus = "ID: ";
+      return;
+    }
+  }
+  if (c10 == ":" && messageShape) {
+    MsgReceive(lk, line, rx.colonPos, rx.fromCall);
+    return;
+  }
+  if (c10 == "*" || c10 == "_") {
+    ConvertObject(lk, line);
+    rx.lineLen = static_cast<int>(line.size());
+  }
+  if (c10 == "_" && st.curPosit == -1) {
+    rx.rxStatus = "Kld:";
+    return;
+  }
+  if (Info(lk, line, 1, 1) == "$") {
+    gps::NmeaDecode(lk, line, rx.colonPos, rx.fromCall, outRecord);
+    return;
+  }
+
+  rx.rxStatus = "LRK:";
+  rx.beaconPending = true;
+  rx.textRepeated = false;
+  rx.beaconText = Info(lk, line, 1);
+  if (!DecodePosition(lk, line, outRecord)) {
+    const std::string first = Info(lk, line, 1, 1);
+    if (first == "[" || first == "@" || AnyModeActive(lk)) GridSquareReport(lk, line, outRecord);
+  }
+  LatestText(lk);
+}
+
+}  // namespace
+
+void DoRcvPkt(Lork& lk, std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  lk.core.traceText = "In DoRcvPkt";
+  rx.rxStatus = "Hrd:";
+  rx.colonPos = 0;
+  rx.sourceLen = 0;
+  rx.objectFlag = false;
+  rx.beaconPending = false;
+  rx.textRepeated = false;
+  rx.beaconText.clear();
+
+  CleanLine(line);
+  rx.lineLen = static_cast<int>(line.size());
+
+  EchoLine(lk, line);
+  if (rx.lineLen > 12 && LineWithTnc(lk)) BottomLine(lk, 6, line);
+
+  if (!NotAPacket(lk, line, outRecord)) {
+    if (Left(line, 7) == "LORK DE") {
+      ConvertLorkDe(lk, line);
+      rx.lineLen = static_cast<int>(line.size());
+    }
+    if (const int ok = MyCall(lk, line); ok != kReject) Dispatch(lk, line, outRecord, ok);
+  }
+
+  if (rx.lineLen > 12) BottomLine(lk, 2, rx.rxStatus);
+  lk.core.traceText = "Finished RcvPkt";
+}
+
+}  // namespace lork::receive

@@ -1,0 +1,179 @@
+// MyCall: splitting a monitored line's header and deciding whether the
+// program handles the packet at all.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/alerts.h"
+#include "core/text.h"
+#include "receive/dispatch.h"
+#include "receive/routes.h"
+#include "receive/dispatch_detail.h"
+
+namespace lork::receive {
+
+namespace {
+
+// Destination types of the network's own packets, taken while the type
+// filter is on.
+constexpr std::array<std::string_view, 14> kAcceptedTypes = {
+    "LO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
+
+bool AcceptedType(std::string_view type) {
+  for (auto t : kAcceptedTypes)
+    if (t == type) return true;
+  return false;
+}
+
+// The own packet came back through the space digipeater: everyone else can
+// hear it too, so the quick repeats give way to the longest interval.
+void SpaceSuccess(Lork& lk) {
+  auto& tx = lk.tx;
+  const double now = lk.pf.clock.Now();
+  tx.spaceSuccess = true;
+  tx.spaceSuccessTime = now;
+  if (!lk.core.dozing) {
+    auto& s = lk.pf.screen;
+    const int row = lk.core.textRows - 2;
+    s.Locate(row, 1);
+    s.Print(" CONGRATS!!!   YOUR PACKET WAS DIGIPEATED!!   EVERYONE ELSE SHOULD SEE YOU TOO! ");
+    core::FrameRow(lk, row, 13);
+  }
+  core::AlertSound(lk, 10);
+  lk.cfg.positPeriod = lk.cfg.maxPeriod;
+  lk.cfg.beaconPeriod = lk.cfg.maxPeriod;
+  tx.positNextTime = now + lk.cfg.maxPeriod;
+  tx.beaconNextTime = now + lk.cfg.maxPeriod;
+}
+
+// Game mode: the other side's move number, read from the packet.
+void ShowOpponentMove(Lork& lk, const std::string& line) {
+  lk.rx.gameHisMove = Val(Info(lk, line, 34, 4));
+  if (lk.core.dozing) return;
+  auto& s = lk.pf.screen;
+  s.Locate(2, 35);
+  s.Print("His #" + NumText(lk.rx.gameHisMove));
+  const int h = lk.core.charHeight;
+  s.Box(148, h, 360, 2 * h - 1, 14);
+}
+
+}  // namespace
+
+bool AnyModeActive(const Lork& lk) {
+  return core::On(lk.cfg.spaceMode) || core::On(lk.tx.meteorScatterMode) ||
+         core::On(lk.cfg.gridSquareMode);
+}
+
+int MyCall(Lork& lk, std::string& line) {
+  auto& rx = lk.rx;
+  const std::string& own = lk.stations.PositsTable[0];
+  rx.rxStatus = "To?";
+  rx.fromCall = Spaces(9);
+  rx.destType.clear();
+  rx.colonPos = 0;
+  int ok = kReject;
+  const int lineLen = rx.lineLen;
+
+  const int gt = Instr(line, ">", 4);
+  rx.sourceLen = gt - 1;
+  if (gt == 0 || rx.sourceLen < 3 || rx.sourceLen > 10) {
+    rx.rxStatus = "No>:";
+    return kReject;
+  }
+  const int sourceLen = rx.sourceLen;
+  // Needed before the own-packet test, which looks for a "*" ahead of it.
+  rx.colonPos = Instr(line, ":", 7);
+  const int colonPos = rx.colonPos;
+  const int star = HeaderStar(line, colonPos);
+
+  std::string source = Left(line, sourceLen);
+  if (star == sourceLen) source.pop_back();
+  if (core::On(lk.cfg.directOnly) && star > sourceLen) {
+    rx.rxStatus = "Via?";
+    return kReject;
+  }
+  rx.fromCall = PadTo(source, 9);
+
+  if (rx.fromCall == Cols(own, 1, 9) && lk.cfg.masterSlaveRole == 0) {
+    rx.rxStatus = "My:";
+    lk.tx.lastOwnHeard = lk.pf.clock.Now();
+    if (core::On(lk.cfg.spaceMode) && star > sourceLen + 2 && star < colonPos) SpaceSuccess(lk);
+    return kReject;
+  }
+
+  if (colonPos == 0 || colonPos < 7 || colonPos < sourceLen + 3 ||
+      (lineLen - 3 < colonPos && !AnyModeActive(lk))) {
+    rx.rxStatus = "Hdr?";
+    return kReject;
+  }
+
+  if (core::On(lk.cfg.gateFilter) && Instr(line, "GATE", sourceLen) > 0) {
+    rx.rxStatus = "GFL*";
+    FrameEchoRow(lk, 12, 4, 208);
+    return kReject;
+  }
+
+  // AEA order: source, digipeaters, destination; the destination is the
+  // last element before the ":".
+  if (lk.cfg.tncType == -1) {
+    for (int p = Instr(line, ">", rx.sourceLen + 3); p > 0 && p < colonPos;
+         p = Instr(line, ">", rx.sourceLen + 3))
+      rx.sourceLen = p - 1;
+  }
+  const int destStart = rx.sourceLen + 2;
+
+  // Destination length (plus 2): up to the ":", or to the first "," (or
+  // "/") of the header not far behind the destination's start.
+  int tl = colonPos - rx.sourceLen;
+  const auto nearMark = [&](std::string_view mark) {
+    const int p = Instr(line, mark, rx.sourceLen + 4);
+    return (p > 0 && p < rx.sourceLen + 12 && p < colonPos) ? p : 0;
+  };
+  if (const int comma = nearMark(","); comma > 0) tl = comma - rx.sourceLen;
+  if (const int slash = nearMark("/"); slash > 0) tl = slash - rx.sourceLen;
+  lk.core.traceText = "In MyCall:j=" + NumText(rx.sourceLen) + " and TL=" + NumText(tl);
+
+  if (rx.myCallTrim.empty()) rx.myCallTrim = RTrim(Cols(own, 1, 9));
+  if (!rx.myCallTrim.empty() && Mid(line, destStart, tl - 2) == rx.myCallTrim) {
+    std::string reply;
+    MsgToMe(lk, line, rx.fromCall + Info(lk, line, 1, 67), reply);
+  }
+
+  rx.destType = Mid(line, destStart, 2);
+  const std::string dest = Mid(line, destStart, colonPos - destStart);
+
+  if (Left(dest, 4) == "DGPS") {
+    core::TopNotice(lk, "DGPS ACTIVE ON FREQ", 11);
+    if (core::On(lk.cfg.dgpsEnabled) && core::On(lk.cfg.gpsPortEnabled)) {
+      auto* gps = lk.tnc.port2.get();
+      if (gps != nullptr && gps->IsOpen()) gps->Write(Mid(line, colonPos + 1) + "\r\n");
+    }
+    if (Info(lk, line, 20, 1) == ".") ok = kAccept;
+  }
+  if (AcceptedType(rx.destType)) ok = kAccept;
+  if (AnyModeActive(lk)) ok = kAccept;
+
+  if (core::On(lk.cfg.specialMode)) {
+    ok = (Left(dest, 4) == "SPCL" || UCase(Info(lk, line, 10, 4)) == ":ACK") ? kAccept : kReject;
+  }
+  if (!lk.cfg.altNetTo.empty()) {
+    ok = Left(dest, static_cast<int>(lk.cfg.altNetTo.size())) == lk.cfg.altNetTo ? kAccept : kReject;
+  }
+  if (core::On(lk.cfg.gameMode)) {
+    ok = kReject;
+    if (rx.destType == "GA") {
+      ok = kAccept;
+      ShowOpponentMove(lk, line);
+    }
+  }
+  if (!TypeFilter(lk)) ok = kAccept;
+
+  if (Info(lk, line, 1, 1) == "\x1c" && (lineLen - colonPos == 7 || Info(lk, line, 8, 1) == "*"))
+    ok = kCompactReport;
+  if (ok != kReject) rx.rxStatus = "LRK";
+  return ok;
+}
+
+}  // namespace lork::receive

@@ -1,0 +1,35 @@
+// Stand-ins for the routines reception hands lines to in subsystems that
+// are not built yet (declared in receive/routes.h). Delete each one when
+// its subsystem lands.
+#include <string>
+
+#include "core/lork.h"
+#include "receive/routes.h"
+
+namespace lork {
+
+namespace gps {
+// Stand-in until NMEA input is built: the sentence is not decoded.
+void NmeaDecode(Lork&, std::string&, int, const std::string&, std::string&) {}
+// Stand-in until navigation-device input is built: the burst is left as it came.
+void ArnavDecode(Lork&, std::string&, int, std::string&) {}
+}  // namespace gps
+
+namespace receive {
+// Stand-in until message reception is built: the message is not stored.
+void MsgReceive(Lork&, std::string&, int, const std::string&) {}
+// Stand-in until message reception is built: nothing stored, no reply.
+void MsgToMe(Lork&, const std::string&, const std::string&, std::string& reply) { reply.clear(); }
+}  // namespace receive
+
+namespace special {
+// Stand-in until grid squares are built: no locator is valid.
+void parseGdSq(Lork&, std::string&, int&, const std::string&, std::string& posText, std::string& symText) {
+  posText.clear();
+  symText = "c";
+}
+// Stand-in until Morse output is built: silent.
+void SendMorse(Lork&, const std::string&) {}
+}  // namespace special
+
+}  // namespace lork

@@ -1,0 +1,136 @@
+// What reception shows: the bottom-row echo and status, VIEW mode with its
+// scrolling raw lines and coloured frames, and the updated record on
+// whatever screen is up.
+#include <algorithm>
+#include <string>
+
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/text.h"
+#include "receive/dispatch.h"
+#include "receive/dispatch_detail.h"
+#include "receive/list_line.h"
+#include "receive/view_mode.h"
+#include "stations/lists.h"
+
+namespace lork::receive {
+
+namespace {
+
+constexpr int kRingSize = 13;
+
+bool HasControlCharacters(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < ' ') return true;
+  return false;
+}
+
+// Scrolls the rows above the bottom notice up by one.
+void ScrollUp(Lork& lk) {
+  auto& s = lk.pf.screen;
+  s.SetPrintRegion(1, lk.core.textRows - 1);
+  s.Locate(lk.core.textRows - 1, 1);
+  s.NewLine();
+  s.SetPrintRegion(1, lk.core.textRows);
+}
+
+// Prints `text` at column `col` of the VIEW scroll row (the row above the
+// bottom notice) and scrolls it up onto the echo row.
+void ScrollIn(Lork& lk, int col, const std::string& text) {
+  lk.pf.screen.Locate(lk.core.textRows - 1, col);
+  lk.pf.screen.Print(text);
+  ScrollUp(lk);
+}
+
+// Slot of `record`'s station in a table of `count` entries, preferring
+// `current` when it holds that station; -1 when not found.
+template <typename Table>
+int SlotOf(const Table& table, int count, int current, const std::string& record) {
+  const std::string unit = PadTo(Left(record, 9), 9);
+  const int last = std::min(count, static_cast<int>(table.size()) - 1);
+  if (current >= 0 && current <= last && Left(table[current], 9) == unit) return current;
+  for (int i = 0; i <= last; ++i)
+    if (Left(table[i], 9) == unit) return i;
+  return -1;
+}
+
+}  // namespace
+
+void EchoLine(Lork& lk, const std::string& line) {
+  if (lk.core.screenName != "VIEW") return;
+  ScrollIn(lk, 2, Left(line, 78));
+}
+
+void FrameEchoRow(Lork& lk, int colour, int x1, int x2, int grow) {
+  if (lk.core.screenName != "VIEW") return;
+  const int h = lk.core.charHeight;
+  const int row = EchoRow(lk);
+  lk.pf.screen.Box(x1, h * (row - 1) - grow, x2, h * row - 1 + grow, colour);
+}
+
+void BottomLine(Lork& lk, int col, const std::string& text) {
+  const auto& c = lk.core;
+  if (c.screenName != "MAP" || c.dozing || core::On(lk.map.borderMode) || c.zoomMenuOpen) return;
+  auto& s = lk.pf.screen;
+  const int row = c.textRows;
+  const int keepRow = s.Row(), keepCol = s.Col();
+  if (col > 2) core::BlankRow(lk, row);
+  std::string shown = text;
+  if (core::On(lk.cfg.junkFilter) && HasControlCharacters(text))
+    shown = "Embedded Ctrl-Chars.  Packet not displayed";
+  s.Locate(row, col);
+  s.Print(Left(shown, platform::Screen::kCols - col));
+  s.Locate(keepRow, keepCol);
+}
+
+void ShowListLine(Lork& lk, const std::string& record, const std::string& kind) {
+  if (lk.core.dozing) return;
+  const auto& st = lk.stations;
+  const bool beacon = kind == " Bcn";
+  const int slot = beacon ? SlotOf(st.LatestTable, st.latestCount, st.curLatest, record)
+                          : SlotOf(st.PositsTable, st.positCount, st.curPosit, record);
+  const std::string& screen = lk.core.screenName;
+  if (screen == (beacon ? "LSL" : "POSITS")) {
+    if (slot >= 0) stations::ShowListLineOnList(lk, slot, record, kind);
+    return;
+  }
+  if (screen == "VIEW") {
+    if (beacon) {
+      FrameEchoRow(lk, 10, 4, 635);
+    } else {
+      FrameEchoRow(lk, 11, 0, 639, 1);
+    }
+    return;
+  }
+  auto& s = lk.pf.screen;
+  const int row = lk.core.textRows - 1;
+  const int keepRow = s.Row(), keepCol = s.Col();
+  core::BlankRow(lk, row);
+  s.Locate(row, 1);
+  s.Print(kind + ":" + Left(record, 74));
+  core::FrameRow(lk, row, beacon ? 10 : 11);
+  s.Locate(keepRow, keepCol);
+}
+
+void ViewMode(Lork& lk, bool listing) {
+  auto& c = lk.core;
+  auto& s = lk.pf.screen;
+  core::TextScreen(lk);
+  c.screenName = "VIEW";
+  const int rows = c.textRows;
+  const int h = c.charHeight;
+  s.Locate(rows, 1);
+  s.Print(" VIEW MODE!  Colors show results of LORK parsing.  CANCEL WITH ANY OTHER SCREEN.");
+  core::FrameRow(lk, rows, 12);
+  if (!listing) return;
+  s.Locate(rows - 1, 1);
+  s.Print(" *** LAST 12 packets in VIEW BUFFER:");
+  s.Box(0, h * (rows - 2), 296, h * (rows - 1) - 1, 12);
+  ScrollUp(lk);  // the frame goes up with its row
+  const auto& ring = lk.tnc.TncLineRing;
+  int next = lk.tnc.ringIndex;
+  if (next < 0 || next >= kRingSize) next = 0;
+  for (int i = 0; i < kRingSize; ++i) ScrollIn(lk, 1, " " + Left(ring[(next + i) % kRingSize], 79));
+}
+
+}  // namespace lork::receive
