@@ -511,7 +511,7 @@ void Tnc2::CommandLine(const std::string& raw) {
     } else if (name == "CONNECT") {
       if (value.empty()) {
         reply("Link state is: DISCONNECTED");
-      } else if (!ParseAddress(Words(value)[0])) {
+      } else if (std::vector<std::string> w = Words(value); w.empty() || !ParseAddress(w[0])) {
         reply("?bad parameter");
       } else {
         // Nobody answers: the interpreter offers no connected mode.

@@ -76,6 +76,7 @@ TEST_F(Tnc2Test, QueriesSettingsAndErrorsAsATnc2Answers) {
       // Immediate commands print no "was".
       {"CONNECT", "Link state is: DISCONNECTED\r\ncmd:"},
       {"C K0XYZ", "*** retry count exceeded\r\n*** DISCONNECTED\r\ncmd:"},
+      {"C ,", "?bad parameter\r\ncmd:"},
       {"D", "cmd:"},
       {"DISCONNECT", "cmd:"},
       {"RESTART", "BANNER\r\ncmd:"},
