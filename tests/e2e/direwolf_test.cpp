@@ -75,7 +75,7 @@ std::string ShOut(const fs::path& dir, const std::string& cmd) {
 
 // The frames atest decodes from a WAV, as monitor lines without line end.
 std::vector<std::string> AtestLines(const fs::path& dir, const std::string& wav) {
-  std::string out = ShOut(dir, "timeout 20 atest " + wav + " 2>&1");
+  std::string out = ShOut(dir, "timeout 8 atest " + wav + " 2>&1");
   out = std::regex_replace(out, std::regex("\x1B\\[[0-9;]*[A-Za-z]"), "");
   std::vector<std::string> lines;
   std::regex frame("^\\[[0-9.]+\\] (.*)$");
@@ -237,7 +237,7 @@ TEST_F(DirewolfTest, FramesBothWaysThroughARealSoftModem) {
   platform::PortFactory factory(disk, errors);
   RegisterLinkPorts(factory, clock, errors);
   std::unique_ptr<platform::SerialPort> port;
-  while (!port && Steady::now() - start < std::chrono::seconds(15) && dw_->running()) {
+  while (!port && Steady::now() - start < std::chrono::seconds(10) && dw_->running()) {
     port = factory.Open("KISSTCP:127.0.0.1:8001", {});
     if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -264,7 +264,7 @@ TEST_F(DirewolfTest, FramesBothWaysThroughARealSoftModem) {
   // same monitor line.
   ASSERT_TRUE(dw_->Feed(ReadFile(dir_ / "rx.raw")));
   std::vector<std::string> lines;
-  readFor(15, [&] {
+  readFor(10, [&] {
     lines.clear();
     size_t s = 0, e;
     while ((e = got.find("\r\n", s)) != std::string::npos) {
@@ -283,7 +283,7 @@ TEST_F(DirewolfTest, FramesBothWaysThroughARealSoftModem) {
   dw_->Feed(std::string(44100 * 2, '\0'));  // one second
   size_t last = 0;
   auto stableSince = Steady::now();
-  auto end = Steady::now() + std::chrono::seconds(15);
+  auto end = Steady::now() + std::chrono::seconds(10);
   while (Steady::now() < end) {
     port->BytesWaiting();
     std::error_code ec;
