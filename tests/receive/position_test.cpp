@@ -2,6 +2,7 @@
 // objects, the "LORK DE" beacon, compact mobile reports and SymbolFromSsid.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/lork.h"
@@ -84,6 +85,7 @@ struct FormCase {
   const char* columns18to80;  // expected record from column 18, blank-padded
   const char* text;           // the comment handed to the latest text
 };
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedForms : public PositionTest, public ::testing::WithParamInterface<FormCase> {};
 
@@ -291,6 +293,7 @@ struct CompactCase {
   const char* latLon;       // record columns 26-43
   const char* courseSpeed;  // record columns 45-51
 };
+void PrintTo(const CompactCase& c, std::ostream* os) { *os << c.name; }
 
 class CompactReports : public PositionTest, public ::testing::WithParamInterface<CompactCase> {
  protected:
@@ -337,6 +340,20 @@ TEST_F(CompactReports, AKnownStationGetsItsSsidSymbolAndTheTailIsKept) {
   ASSERT_TRUE(HearCompact("N0CALL-9", fix, "*going home"));
   EXPECT_EQ(Cols(out, 44, 44), ">");
   EXPECT_EQ(Cols(out, 59, 69), "*going home");
+}
+
+TEST_F(CompactReports, DestinationCharactersAboveEightAreLoweredByEight) {
+  // "9" is read like "1", whatever a mobile meant by it.
+  std::string out1, out9;
+  for (const char* dest : {"Q1PS6U", "Q9PS6U"}) {
+    std::string line = std::string("N0CALL>") + dest + ":" + '\x1c' + "`KVDZc";
+    Heard(line);
+    CompactDecode(lk, Mid(line, lk.rx.sourceLen + 2, 6), line);
+    ASSERT_TRUE(Decode(line));
+    (dest[1] == '1' ? out1 : out9) = Cols(out, 26, 43);
+  }
+  EXPECT_EQ(out1, "3859.11N/03629.22W");
+  EXPECT_EQ(out9, out1);
 }
 
 TEST_F(CompactReports, CharactersBelowTheRangeReadAsZero) {
@@ -411,6 +428,8 @@ TEST_F(PositionTest, GarbageNeverBreaksTheRecordOrTheTable) {
       if (!line.empty()) line[next() % line.size()] = static_cast<char>(next() % 256);
     if (Instr(line, ">", 4) < 4 || Instr(line, ":", 7) < 7) continue;
     Decode(line);
+    const std::string& status = lk.rx.rxStatus;
+    ASSERT_TRUE(status == "LRK:" || status == "Pos:" || status == "Add:" || status == "Kll:") << status;
     if (lk.stations.positReady) {
       ASSERT_EQ(out.size(), 80u) << line;
       lk.stations.NewPosit = out;

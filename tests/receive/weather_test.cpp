@@ -3,6 +3,7 @@
 // record, and the summary.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/lork.h"
@@ -86,6 +87,7 @@ struct RawCase {
   std::string raw;
   const char* report;
 };
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
 
 class WeatherForms : public WeatherTest, public ::testing::WithParamInterface<RawCase> {};
 
@@ -241,6 +243,7 @@ TEST_F(WeatherTest, GarbageNeverBreaksTheRecord) {
     while (info.size() < lengths[k]) info += static_cast<char>(next() % 256);
     const std::string out = Store("WX" + std::to_string(i % 100), info);
     ASSERT_EQ(Cols(out, 44, 44), "_");
+    ASSERT_TRUE(lk.rx.rxStatus == "WX:" || lk.rx.rxStatus == "Add:") << lk.rx.rxStatus;
     std::string report(next() % 60, ' ');
     for (char& c : report) c = static_cast<char>(next() % 256);
     WxSummary(lk, report);
