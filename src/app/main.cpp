@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/port_forms.h"
 #include "app/station_dir.h"
 #include "core/lork.h"
 #include "core/run.h"
@@ -153,6 +154,7 @@ int Main(const std::vector<std::string>& args) {
   }
 
   auto lk = std::make_unique<Lork>(*pf);
+  RegisterPortForms(*lk);
   core::RunOptions run;
   run.commandTail = opt.commandTail;
   run.exitAfter = opt.exitAfter;
