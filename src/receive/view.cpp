@@ -47,10 +47,11 @@ void ScrollIn(Lork& lk, int col, const std::string& text) {
 template <typename Table>
 int SlotOf(const Table& table, int count, int current, const std::string& record) {
   const std::string unit = PadTo(Left(record, 9), 9);
+  const auto holds = [&](int i) { return table[i].compare(0, 9, unit) == 0; };
   const int last = std::min(count, static_cast<int>(table.size()) - 1);
-  if (current >= 0 && current <= last && Left(table[current], 9) == unit) return current;
+  if (current >= 0 && current <= last && holds(current)) return current;
   for (int i = 0; i <= last; ++i)
-    if (Left(table[i], 9) == unit) return i;
+    if (holds(i)) return i;
   return -1;
 }
 
@@ -74,12 +75,17 @@ void BottomLine(Lork& lk, int col, const std::string& text) {
   auto& s = lk.pf.screen;
   const int row = c.textRows;
   const int keepRow = s.Row(), keepCol = s.Col();
-  if (col > 2) core::BlankRow(lk, row);
-  std::string shown = text;
-  if (core::On(lk.cfg.junkFilter) && HasControlCharacters(text))
-    shown = "Embedded Ctrl-Chars.  Packet not displayed";
-  s.Locate(row, col);
-  s.Print(Left(shown, platform::Screen::kCols - col));
+  const bool junk = core::On(lk.cfg.junkFilter) && HasControlCharacters(text);
+  const std::string shown = Left(junk ? "Embedded Ctrl-Chars.  Packet not displayed" : text,
+                                 platform::Screen::kCols - col);
+  if (col > 2) {
+    // The row blanked and written in one pass.
+    s.Locate(row, 1);
+    s.Print(PadTo(Spaces(col - 1) + shown, platform::Screen::kCols));
+  } else {
+    s.Locate(row, col);
+    s.Print(shown);
+  }
   s.Locate(keepRow, keepCol);
 }
 
@@ -105,9 +111,8 @@ void ShowListLine(Lork& lk, const std::string& record, const std::string& kind) 
   auto& s = lk.pf.screen;
   const int row = lk.core.textRows - 1;
   const int keepRow = s.Row(), keepCol = s.Col();
-  core::BlankRow(lk, row);
   s.Locate(row, 1);
-  s.Print(kind + ":" + Left(record, 74));
+  s.Print(PadTo(kind + ":" + Left(record, 74), platform::Screen::kCols));
   core::FrameRow(lk, row, beacon ? 10 : 11);
   s.Locate(keepRow, keepCol);
 }
@@ -130,7 +135,11 @@ void ViewMode(Lork& lk, bool listing) {
   const auto& ring = lk.tnc.TncLineRing;
   int next = lk.tnc.ringIndex;
   if (next < 0 || next >= kRingSize) next = 0;
-  for (int i = 0; i < kRingSize; ++i) ScrollIn(lk, 1, " " + Left(ring[(next + i) % kRingSize], 79));
+  for (int i = 0; i < kRingSize; ++i) {
+    std::string entry(1, ' ');
+    entry += Left(ring[(next + i) % kRingSize], 79);
+    ScrollIn(lk, 1, entry);
+  }
 }
 
 }  // namespace lork::receive

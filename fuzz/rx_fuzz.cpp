@@ -1,0 +1,130 @@
+// Monitored lines of any bytes into the receive dispatcher, the way the
+// receive loop hands them over, with the station table half full or full.
+// Every table must keep its shape and nothing may grow without bound.
+//
+// Input: one byte of switches, then lines separated by LF (a CR inside a
+// line stays in it, as a TNC can deliver one).
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/lork.h"
+#include "core/text.h"
+#include "platform/headless/headless.h"
+#include "receive/dispatch.h"
+#include "receive/view_mode.h"
+#include "stations/table.h"
+
+using namespace lork;
+
+namespace {
+
+platform::Platform& Pc() {
+  static std::unique_ptr<platform::Platform> pc = [] {
+    const auto dir = std::filesystem::temp_directory_path() / "lork-rx-fuzz";
+    std::filesystem::create_directories(dir);
+    platform::headless::Options o{platform::Adapter::Ega(), dir,
+                                  platform::Clock::Virtual(23 * 3600 + 3590, {2026, 12, 31}, 0), "", false};
+    return platform::headless::MakePlatform(o);
+  }();
+  return *pc;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckTables(const Lork& lk) {
+  const auto& st = lk.stations;
+  Check(st.positCount >= 0 && st.positCount <= stations::kMaxPosits);
+  Check(st.latestCount >= 0 && st.latestCount <= stations::kMaxLatest);
+  Check(st.allCount >= 0 && st.allCount <= stations::kMaxAll);
+  Check(st.curPosit >= -1 && st.curPosit <= st.positCount);
+  Check(st.curLatest >= -1 && st.curLatest <= st.latestCount);
+  for (const auto& r : st.PositsTable) Check(r.size() == 80);
+  for (const auto& r : st.LatestTable) Check(r.size() == 120);
+  for (const auto& r : st.PathTable) Check(r.size() == 80);
+  for (const auto& r : st.AllTable) Check(r.size() == 120);
+  for (const auto& col : st.HeardCounts)
+    for (auto n : col) Check(n >= 0 && n <= 99);
+  Check(!lk.rx.rxStatus.empty());
+  Check(lk.rx.followUpLine.size() < 4096);
+}
+
+// The receive loop's handling of one line: ring, dispatch, store, follow-up.
+void Handle(Lork& lk, std::string line) {
+  for (int round = 0; round < 4; ++round) {
+    auto& ring = lk.tnc.TncLineRing;
+    ring[lk.tnc.ringIndex] = line;
+    lk.tnc.ringIndex = (lk.tnc.ringIndex + 1) % 13;
+    lk.stations.positReady = false;
+    const size_t before = line.size();
+    std::string out(80, ' ');
+    receive::DoRcvPkt(lk, line, out);
+    Check(line.size() <= before + 256);
+    if (lk.stations.positReady && lk.stations.curPosit >= 0) {
+      lk.stations.NewPosit = out;
+      stations::StorePosit(lk);
+    }
+    CheckTables(lk);
+    if (lk.rx.followUpLine.empty()) return;
+    line = std::move(lk.rx.followUpLine);
+    lk.rx.followUpLine.clear();
+  }
+}
+
+stations::StationsState Filled(int stationCount) {
+  Lork lk(Pc());
+  lk.stations.PositsTable[0] = PadTo("N0CALL    311200 @311200z3900.00N/07700.00W-own", 80);
+  lk.stations.LatestTable[0] = PadTo("N0CALL    311200 own beacon", 120);
+  stations::MakeStamps(lk);
+  stations::HourTick(lk);
+  for (int i = 1; i <= stationCount; ++i) {
+    const std::string call = "ST" + std::to_string(100 + i);
+    Handle(lk, call + ">LORK:@311200/3859.11N/07629.22W>station " + call);
+  }
+  Check(lk.stations.positCount == stationCount);
+  return lk.stations;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  auto& pc = Pc();
+  auto lk = std::make_unique<Lork>(pc);
+  const uint8_t sw = data[0];
+  auto flag = [&](int bit) { return (sw >> bit) & 1 ? -1.0 : 0.0; };
+  lk->cfg.directOnly = flag(0);
+  lk->cfg.gateFilter = flag(1);
+  lk->cfg.showOthers = flag(2) != 0 ? 0 : -1;
+  lk->cfg.tncType = flag(3) != 0 ? -1 : 0;
+  lk->cfg.singlePortGps = flag(4);
+  lk->cfg.arnavEnabled = flag(4);
+  lk->cfg.gridSquareMode = flag(5);
+  lk->cfg.junkFilter = flag(5);
+  lk->cfg.dxClusterMode = flag(6) != 0 && flag(5) != 0 ? -1 : 0;
+  lk->cfg.cwEnabled = flag(6);
+  lk->core.screenName = (sw & 0x80) ? "VIEW" : "MAP";
+
+  // Half full or full, by the switches: tables filled once through the
+  // dispatcher, then copied in for every input.
+  const bool full = (sw & 0x40) != 0;
+  static const stations::StationsState half = Filled(stations::kMaxPosits / 2);
+  static const stations::StationsState whole = Filled(stations::kMaxPosits);
+  lk->stations = full ? whole : half;
+  if (sw & 0x80) receive::ViewMode(*lk, true);
+
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  while (!rest.empty()) {
+    const size_t nl = rest.find('\n');
+    Handle(*lk, std::string(rest.substr(0, nl)));
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+    pc.clock.Advance(0.5);
+  }
+  return 0;
+}
