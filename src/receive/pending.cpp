@@ -17,7 +17,7 @@ void ArnavDecode(Lork&, std::string&, int, std::string&) {}
 
 namespace receive {
 // Stand-in until message reception is built: the message is not stored.
-void MsgReceive(Lork&, std::string&, int, const std::string&) {}
+void MsgReceive(Lork& lk, std::string&, int, const std::string&) { lk.rx.rxStatus = "Msg:"; }
 // Stand-in until message reception is built: nothing stored, no reply.
 void MsgToMe(Lork&, const std::string&, const std::string&, std::string& reply) { reply.clear(); }
 }  // namespace receive

@@ -28,10 +28,12 @@ bool HasControlCharacters(const std::string& text) {
 // Scrolls the rows above the bottom notice up by one.
 void ScrollUp(Lork& lk) {
   auto& s = lk.pf.screen;
-  s.SetPrintRegion(1, lk.core.textRows - 1);
-  s.Locate(lk.core.textRows - 1, 1);
+  const int rows = std::min(lk.core.textRows, s.TextRows());
+  if (rows < 2) return;
+  s.SetPrintRegion(1, rows - 1);
+  s.Locate(rows - 1, 1);
   s.NewLine();
-  s.SetPrintRegion(1, lk.core.textRows);
+  s.SetPrintRegion(1, rows);
 }
 
 // Prints `text` at column `col` of the VIEW scroll row (the row above the

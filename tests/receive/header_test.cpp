@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "LRK:", false},  // taken, under the own slot 0
         HeaderCase{"SpecialModeOther", "W1AW>LORK:hello", [](Lork& l) { l.cfg.specialMode = -1; }, "To?", false},
         HeaderCase{"SpecialModeSpcl", "W1AW>SPCL:hello", [](Lork& l) { l.cfg.specialMode = -1; }, "New:", true},
-        HeaderCase{"SpecialModeAck", "W1AW>XYZ:K1ABC    :ACK3", [](Lork& l) { l.cfg.specialMode = -1; }, "Add:",
+        HeaderCase{"SpecialModeAck", "W1AW>XYZ:K1ABC    :ACK3", [](Lork& l) { l.cfg.specialMode = -1; }, "Msg:",
                    true},
         HeaderCase{"AltNetOther", "W1AW>LORK:hello", [](Lork& l) { l.cfg.altNetTo = "NET"; }, "To?", false},
         HeaderCase{"AltNetOwn", "W1AW>NETX:hello", [](Lork& l) { l.cfg.altNetTo = "NET"; }, "New:", true},

@@ -89,7 +89,7 @@ TEST_F(RxTest, IdPacketOnlyIntroducesAStation) {
 }
 
 TEST_F(RxTest, MessagesAreNotLatestTexts) {
-  EXPECT_EQ(Rx("W1AW>LORK:K1ABC    :Hello{5"), "Add:");
+  EXPECT_EQ(Rx("W1AW>LORK:K1ABC    :Hello{5"), "Msg:");
   EXPECT_EQ(Latest("W1AW"), Stamp() + "NEW");
   Rx("W1AW>LORK:K1ABC-12 :Hi");  // a "-" in the addressee
   EXPECT_EQ(Latest("W1AW"), Stamp() + "NEW");
@@ -202,6 +202,20 @@ TEST_F(RxTest, RawWeatherGoesToTheWeatherDecoder) {
   Rx("W1AW>LORK:*" + std::string(13, '0'));
   EXPECT_TRUE(lk.stations.positReady);
   EXPECT_EQ(lk.stations.latestCount, 0);  // the report is the packet's whole use
+}
+
+TEST_F(RxTest, SpaceModeNotesTheSpaceDigipeaterItself) {
+  lk.cfg.spaceMode = -1;
+  lk.cfg.digiPath = " VIA ARISS/WIDE";
+  f.Advance(3);
+  Rx("ARISS>LORK:hello from orbit");
+  EXPECT_DOUBLE_EQ(lk.tx.spaceDigiHeard, 12 * 3600 + 3);
+  lk.tx.spaceDigiHeard = 0;
+  Rx("WIDE>LORK:hello from the ground");
+  EXPECT_EQ(lk.tx.spaceDigiHeard, 0);
+  lk.cfg.digiPath = " VIA RS0ISS";
+  Rx("RS0ISS-4>LORK:hello from orbit");
+  EXPECT_DOUBLE_EQ(lk.tx.spaceDigiHeard, 12 * 3600 + 3);
 }
 
 TEST_F(RxTest, TableFullDropsTheOldestLatestEntry) {
