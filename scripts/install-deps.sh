@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux
-  nlohmann-json3-dev
+  nlohmann-json3-dev libshp-dev
   socat direwolf sox
   xvfb xauth
 )
