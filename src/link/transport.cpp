@@ -1,5 +1,7 @@
 #include "link/transport.h"
 
+#include "platform/serial.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -131,45 +133,9 @@ class TcpTransport : public Transport {
   addrinfo* next_ = nullptr;
 };
 
-bool SplitHostPort(std::string_view text, std::string& host, std::string& port) {
-  size_t colon;
-  if (!text.empty() && text.front() == '[') {
-    size_t close = text.find(']');
-    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
-    host = std::string(text.substr(1, close - 1));
-    colon = close + 1;
-  } else {
-    colon = text.rfind(':');
-    if (colon == std::string_view::npos) return false;
-    host = std::string(text.substr(0, colon));
-  }
-  port = std::string(text.substr(colon + 1));
-  if (host.empty() || port.empty() || port.size() > 5) return false;
-  for (char c : host)
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0') return false;
-  for (char c : port)
-    if (c < '0' || c > '9') return false;
-  int number = std::atoi(port.c_str());
-  return number >= 1 && number <= 65535;
-}
 
 // ---------------------------------------------------------------- serial
 
-bool SpeedOf(int baud, speed_t& speed) {
-  switch (baud) {
-    case 1200: speed = B1200; return true;
-    case 2400: speed = B2400; return true;
-    case 4800: speed = B4800; return true;
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    case 115200: speed = B115200; return true;
-    case 300: speed = B300; return true;
-    case 600: speed = B600; return true;
-    default: return false;
-  }
-}
 
 class SerialTransport : public Transport {
  public:
@@ -244,13 +210,13 @@ class SerialTransport : public Transport {
 
 std::unique_ptr<Transport> MakeTcpTransport(std::string_view hostPort) {
   std::string host, port;
-  if (!SplitHostPort(hostPort, host, port)) return nullptr;
+  if (!platform::SplitHostPort(hostPort, host, port)) return nullptr;
   return std::make_unique<TcpTransport>(host, port, std::string(hostPort));
 }
 
 std::unique_ptr<Transport> MakeSerialTransport(std::string_view device, int baud) {
   speed_t speed;
-  if (device.empty() || device.find('\0') != std::string_view::npos || !SpeedOf(baud, speed)) return nullptr;
+  if (device.empty() || device.find('\0') != std::string_view::npos || !platform::TermiosSpeed(baud, speed)) return nullptr;
   return std::make_unique<SerialTransport>(std::string(device), speed);
 }
 

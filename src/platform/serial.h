@@ -155,6 +155,11 @@ class PortFactory {
 // 1..4 for "COM1".."COM4" with or without the colon (any case), else 0.
 int ComNumber(std::string_view name);
 
+// "host:port" or "[v6]:port" split and checked; false when it is neither.
+bool SplitHostPort(std::string_view text, std::string& host, std::string& port);
+// The termios speed constant of a standard baud rate; false for others.
+bool TermiosSpeed(int baud, unsigned& speed);
+
 std::unique_ptr<SerialPort> OpenTermios(std::string_view device, const PortSettings& s, ErrorHub& errors);
 // `hostPort` is "host:port" or "[v6-address]:port".
 std::unique_ptr<SerialPort> OpenTcp(std::string_view hostPort, ErrorHub& errors);

@@ -30,27 +30,6 @@ class TcpPort : public FdPort {
   long RawWrite(const char* buf, size_t n) override { return ::send(fd(), buf, n, MSG_NOSIGNAL); }
 };
 
-// "host:port" or "[v6]:port"; false when it is neither.
-bool SplitHostPort(std::string_view text, std::string& host, std::string& port) {
-  size_t colon;
-  if (!text.empty() && text.front() == '[') {
-    size_t close = text.find(']');
-    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
-    host = std::string(text.substr(1, close - 1));
-    colon = close + 1;
-  } else {
-    colon = text.rfind(':');
-    if (colon == std::string_view::npos) return false;
-    host = std::string(text.substr(0, colon));
-  }
-  port = std::string(text.substr(colon + 1));
-  if (host.empty() || port.empty() || port.size() > 5) return false;
-  if (host.find_first_of(" \t\r\n") != std::string::npos || host.find('\0') != std::string::npos) return false;
-  for (char c : port)
-    if (c < '0' || c > '9') return false;
-  int number = std::atoi(port.c_str());
-  return number >= 1 && number <= 65535;
-}
 
 // Connected socket or -1; `waitMs` is what is left of the whole wait.
 int ConnectOne(const addrinfo* ai, int& waitMs) {
@@ -77,6 +56,27 @@ int ConnectOne(const addrinfo* ai, int& waitMs) {
 }
 
 }  // namespace
+
+bool SplitHostPort(std::string_view text, std::string& host, std::string& port) {
+  size_t colon;
+  if (!text.empty() && text.front() == '[') {
+    size_t close = text.find(']');
+    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
+    host = std::string(text.substr(1, close - 1));
+    colon = close + 1;
+  } else {
+    colon = text.rfind(':');
+    if (colon == std::string_view::npos) return false;
+    host = std::string(text.substr(0, colon));
+  }
+  port = std::string(text.substr(colon + 1));
+  if (host.empty() || port.empty() || port.size() > 5) return false;
+  if (host.find_first_of(" \t\r\n") != std::string::npos || host.find('\0') != std::string::npos) return false;
+  for (char c : port)
+    if (c < '0' || c > '9') return false;
+  int number = std::atoi(port.c_str());
+  return number >= 1 && number <= 65535;
+}
 
 std::unique_ptr<SerialPort> OpenTcp(std::string_view hostPort, ErrorHub& errors) {
   std::string host, port;

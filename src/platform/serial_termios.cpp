@@ -15,22 +15,6 @@ namespace lork::platform {
 
 namespace {
 
-bool SpeedOf(int baud, speed_t& speed) {
-  switch (baud) {
-    case 300: speed = B300; return true;
-    case 600: speed = B600; return true;
-    case 1200: speed = B1200; return true;
-    case 1800: speed = B1800; return true;
-    case 2400: speed = B2400; return true;
-    case 4800: speed = B4800; return true;
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    case 115200: speed = B115200; return true;
-    default: return false;
-  }
-}
 
 class TermiosPort : public FdPort {
  public:
@@ -73,9 +57,26 @@ void Configure(int fd, speed_t speed) {
 
 }  // namespace
 
+bool TermiosSpeed(int baud, unsigned& speed) {
+  switch (baud) {
+    case 300: speed = B300; return true;
+    case 600: speed = B600; return true;
+    case 1200: speed = B1200; return true;
+    case 1800: speed = B1800; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
+  }
+}
+
 std::unique_ptr<SerialPort> OpenTermios(std::string_view device, const PortSettings& s, ErrorHub& errors) {
   speed_t speed;
-  if (device.empty() || device.find('\0') != std::string_view::npos || !SpeedOf(s.baud, speed)) {
+  if (device.empty() || device.find('\0') != std::string_view::npos || !TermiosSpeed(s.baud, speed)) {
     errors.Raise(kErrBadFileName);
     return nullptr;
   }
