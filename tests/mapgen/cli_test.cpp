@@ -71,6 +71,16 @@ TEST_F(Cli, MapAndListFromFixtureSources) {
   EXPECT_DOUBLE_EQ(l.entries[1].range, 20);
 }
 
+TEST_F(Cli, FitTakesCentreAndRangeFromAGeometry) {
+  ASSERT_EQ(Run({"map", "--out", P("B.MAP"), "--fit", kData + "squares.topojson,object=squares,id=B", "--topo",
+                 kData + "squares.topojson,object=squares", "--list-entry", P("e.tsv")}),
+            0)
+      << err_.str();
+  // Square B spans 11..12 E, 20..21 N: half a degree of latitude is 30.
+  EXPECT_EQ(test::Slurp(P("e.tsv")), "B.MAP\t20.5\t11.5\t32\t\n");
+  EXPECT_EQ(Run({"map", "--out", P("C.MAP"), "--fit", kData + "squares.topojson,object=squares,id=Z"}), 1);
+}
+
 TEST_F(Cli, UsageErrorsAndFailuresAreTold) {
   struct Case {
     std::vector<std::string> args;

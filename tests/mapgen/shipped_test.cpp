@@ -75,8 +75,9 @@ TEST(ShippedMaps, TheDefaultListZoomsIntoTheDemoArea) {
   EXPECT_EQ(Choose(l, 38.9, 76.5, 16), "ANNAP20.MAP");
   EXPECT_EQ(Choose(l, 38.9, 76.5, 4), "ANNAP5.MAP");
   EXPECT_EQ(Choose(l, 38.9, 76.5, 2), "ANNAP5.MAP");
-  EXPECT_EQ(Choose(l, 61, 150, 512), "AK.MAP");
-  EXPECT_EQ(Choose(l, 20.8, 157, 256), "HI.MAP");
+  EXPECT_EQ(Choose(l, 61, 150, 256), "AK.MAP");
+  EXPECT_EQ(Choose(l, 61, 150, 128), "AK-SC.MAP");
+  EXPECT_EQ(Choose(l, 20.8, 157, 64), "HI.MAP");
   EXPECT_EQ(Choose(l, 0, 0, 8192), "WORLD.MAP");
 }
 

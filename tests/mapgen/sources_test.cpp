@@ -137,3 +137,27 @@ TEST(Shapefile, PartsBecomeLines) {
 
 }  // namespace
 }  // namespace lork::mapgen
+
+namespace lork::mapgen {
+namespace {
+
+TEST(TopoJson, BoxesOfOneGeometryByIdOrName) {
+  const Topology t = ParseTopology(R"({"type":"Topology","objects":{"o":{"type":"GeometryCollection","geometries":[
+      {"type":"LineString","id":"7","properties":{"name":"Chain"},"arcs":[0]},
+      {"type":"LineString","id":"8","arcs":[1]}]}},
+      "arcs":[[[170,50],[179,51],[-175,52]],[[-10,-5],[10,5]]]})");
+  Box b;
+  ASSERT_TRUE(GeometryBox(t, "o", "Chain", b));
+  // Across the date line the box runs on past 180 instead of round the world.
+  EXPECT_DOUBLE_EQ(b.west, 170);
+  EXPECT_DOUBLE_EQ(b.east, 185);
+  EXPECT_DOUBLE_EQ(b.south, 50);
+  EXPECT_DOUBLE_EQ(b.north, 52);
+  ASSERT_TRUE(GeometryBox(t, "o", "8", b));
+  EXPECT_DOUBLE_EQ(b.west, -10);
+  EXPECT_DOUBLE_EQ(b.east, 10);
+  EXPECT_FALSE(GeometryBox(t, "o", "9", b));
+}
+
+}  // namespace
+}  // namespace lork::mapgen

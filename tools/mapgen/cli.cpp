@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -24,7 +25,7 @@ const char kUsage[] =
     "             [--rings PATH,object=O,colour=C] [--geojson PATH,colour=C]\n"
     "             [--shp PATH,colour=C] [--gmt PATH,colour=C]\n"
     "             [--border-ref PATH,object=O[,dist=D]] [--places FILE.tsv]\n"
-    "             [--list-entry FILE]...\n"
+    "             [--list-entry FILE]... [--fit PATH,object=O,id=ID|name=NAME[,pad=P]]\n"
     "  mapgen list --out FILE --view LAT,LON,RANGE [--title TEXT] [--note]\n"
     "             [--text LINE]... --entries FILE\n"
     "Degrees take N/S/E/W or a sign (north and east positive). Colours 0..15;\n"
@@ -114,7 +115,8 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<Polyline> lines;
   std::vector<Place> places;
   std::vector<std::pair<LayerArg, double>> refs;
-  bool haveCentre = false, haveRange = false;
+  bool haveCentre = false, haveRange = false, haveFit = false;
+  double fitLat = 0, fitLon = 0, fitRange = 0;
   Sources src;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -133,6 +135,18 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
       spec.range = Number(value(), a);
       if (!(spec.range > 0) || spec.range > 100000) throw Usage("range out of bounds");
       haveRange = true;
+    } else if (a == "--fit") {
+      // Centre and range from a geometry's box, unless given.
+      const LayerArg l = SplitLayer(value());
+      const std::string key = l.Get("id", l.Get("name"));
+      Box b;
+      if (!GeometryBox(src.Topo(l.path), l.Get("object"), key, b)) throw std::runtime_error("no geometry " + key);
+      const double pad = Number(l.Get("pad", "1.05"), "pad");
+      fitLat = (b.north + b.south) / 2;
+      fitLon = (b.east + b.west) / 2;
+      fitRange = pad * std::max((b.north - b.south) / 2 * 60,
+                                (b.east - b.west) / 2 * 45 * std::cos(fitLat * M_PI / 180));
+      haveFit = true;
     } else if (a == "--title") {
       spec.title = value();
     } else if (a == "--encoding") {
@@ -181,7 +195,16 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
       throw Usage("unknown option " + a);
     }
   }
-  if (outPath.empty() || !haveCentre || !haveRange) throw Usage("map needs --out, --centre and --range");
+  if (haveFit && !haveCentre) {
+    spec.lat = fitLat;
+    spec.lon = fitLon > 180 ? fitLon - 360 : fitLon;
+    haveCentre = true;
+  }
+  if (haveFit && !haveRange) {
+    spec.range = std::ceil(fitRange);
+    haveRange = true;
+  }
+  if (outPath.empty() || !haveCentre || !haveRange) throw Usage("map needs --out, and --centre and --range or --fit");
   const std::string name = outPath.substr(outPath.find_last_of('/') + 1);
   if (!IsDosName(name)) throw Usage("map file name must be a DOS 8.3 name: " + name);
   // Borders the source drew as the edge of its land take the border colour.

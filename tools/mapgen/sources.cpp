@@ -241,6 +241,47 @@ std::vector<Polyline> TopoRings(const Topology& topo, const std::string& object,
   return out;
 }
 
+bool GeometryBox(const Topology& topo, const std::string& object, const std::string& key, Box& box) {
+  std::vector<std::pair<const json*, std::string>> leaves;
+  Leaves(Object(topo, object), leaves);
+  double s = 90, n = -90, w = 1e9, e = -1e9, w360 = 1e9, e360 = -1e9;
+  bool any = false;
+  for (const auto& [g, id] : leaves) {
+    std::string name;
+    if (g->contains("properties") && (*g)["properties"].is_object() && (*g)["properties"].contains("name") &&
+        (*g)["properties"]["name"].is_string())
+      name = (*g)["properties"]["name"].get<std::string>();
+    if (id != key && name != key) continue;
+    ForEachArcList(*g, [&](const json& list) {
+      if (!list.is_array()) Fail("bad arc list");
+      for (const auto& a : list) {
+        for (const Pt& p : topo.arcs[ArcSlot(topo, ArcIndex(a))]) {
+          any = true;
+          s = std::min(s, p.lat);
+          n = std::max(n, p.lat);
+          w = std::min(w, p.lon);
+          e = std::max(e, p.lon);
+          const double l360 = p.lon < 0 ? p.lon + 360 : p.lon;
+          w360 = std::min(w360, l360);
+          e360 = std::max(e360, l360);
+        }
+      }
+    });
+  }
+  if (!any) return false;
+  box.south = s;
+  box.north = n;
+  if (e360 - w360 < e - w) {
+    // Crossing the date line: west stays in -180..180, east may pass 180.
+    box.west = w360 > 180 ? w360 - 360 : w360;
+    box.east = box.west + (e360 - w360);
+  } else {
+    box.west = w;
+    box.east = e;
+  }
+  return true;
+}
+
 std::vector<Polyline> ReadGeoJson(const std::string& text, int colour) {
   std::vector<Polyline> out;
   GeoJsonGeometry(json::parse(text), colour, out);

@@ -43,6 +43,11 @@ std::vector<Polyline> TopoLines(const Topology& topo, const TopoLayer& layer);
 // order the geometry gives, reversed ones walked backwards).
 std::vector<Polyline> TopoRings(const Topology& topo, const std::string& object, int colour);
 
+// The box around the geometries of an object whose id, or whose "name"
+// property, is `key`; false when none matches. A shape that crosses the date
+// line gets the narrower box, with east above 180.
+bool GeometryBox(const Topology& topo, const std::string& object, const std::string& key, Box& box);
+
 // GeoJSON lines and polygon rings, in one colour.
 std::vector<Polyline> ReadGeoJson(const std::string& text, int colour);
 
