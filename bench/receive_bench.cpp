@@ -28,7 +28,10 @@ std::vector<std::string> MakeLines() {
   std::vector<std::string> lines;
   lines.reserve(kLines);
   for (int i = 0; i < kLines; ++i) {
-    const std::string call = "K" + std::to_string(rng() % 10) + "AB" + std::string(1, char('A' + rng() % 12));
+    std::string call(1, 'K');
+    call += std::to_string(rng() % 10);
+    call += "AB";
+    call += static_cast<char>('A' + rng() % 12);
     const std::string path = (rng() % 2) ? ">LORK,RELAY*,WIDE:" : ">LORK:";
     const std::string minute = std::to_string(10 + rng() % 50);
     switch (rng() % 10) {

@@ -26,7 +26,7 @@ namespace special {
 // Stand-in until grid squares are built: no locator is valid.
 void parseGdSq(Lork&, std::string&, int&, const std::string&, std::string& posText, std::string& symText) {
   posText.clear();
-  symText = "c";
+  symText.assign(1, 'c');
 }
 // Stand-in until Morse output is built: silent.
 void SendMorse(Lork&, const std::string&) {}
