@@ -16,6 +16,7 @@
 
 #include "app/options.h"
 #include "app/port_forms.h"
+#include "app/signals.h"
 #include "app/station_dir.h"
 #include "core/lork.h"
 #include "core/run.h"
@@ -155,6 +156,7 @@ int Main(const std::vector<std::string>& args) {
 
   auto lk = std::make_unique<Lork>(*pf);
   RegisterPortForms(*lk);
+  InstallEndSignals(*lk);
   core::RunOptions run;
   run.commandTail = opt.commandTail;
   run.exitAfter = opt.exitAfter;

@@ -146,6 +146,7 @@ bool RunEnding(Lork& lk) {
   }
   c.runLastNow = now;
   if (c.endProgram || lk.pf.exitRequested) return true;
+  if (c.endSignal && *c.endSignal) return true;
   if (c.runLimit > 0 && c.runElapsed >= c.runLimit) return true;
   return lk.pf.presenter && lk.pf.presenter->CloseRequested();
 }
@@ -163,8 +164,10 @@ int Run(Lork& lk, const RunOptions& opt) {
 
   while (!RunEnding(lk)) MainLoopPass(lk);
 
-  // A closed window ends the run as the quit command does.
-  if (!c.endProgram && !lk.pf.exitRequested && lk.pf.presenter && lk.pf.presenter->CloseRequested()) {
+  // A closed window or an end signal ends the run as the quit command does.
+  const bool signalled = c.endSignal && *c.endSignal;
+  const bool closed = lk.pf.presenter && lk.pf.presenter->CloseRequested();
+  if (!c.endProgram && (signalled || (!lk.pf.exitRequested && closed))) {
     Guarded([&] { QuitProgram(lk); });  // a failure was reported by the trap
     c.endProgram = true;
   }

@@ -30,18 +30,7 @@ std::string Drain(platform::SerialPort* port) {
 }
 }  // namespace
 
-namespace core {
-// Stand-in until the quit command is built: no backup, no TNC restore.
-void QuitProgram(Lork& lk) { lk.core.endProgram = true; }
-}  // namespace core
-
 namespace files {
-// Stand-in until backups are built.
-void LoadBackup(Lork&) {}
-// Stand-in until backups are built.
-void SaveBackup(Lork&) {}
-// Stand-in until logs are built.
-void SaveLog(Lork&) {}
 // Stand-in until the file readers are built: nothing is held open.
 void CloseInputFiles(Lork&) {}
 // Stand-in until the file readers and writers are built: nothing is held open.

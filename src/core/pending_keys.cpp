@@ -160,10 +160,6 @@ void ForceGpsFix(Lork&) {}
 }  // namespace gps
 
 namespace files {
-// Stand-in until backups are built: no name, nothing loaded.
-void AskReloadName(Lork& lk) { lk.core.errorContext.clear(); }
-// Stand-in until backups are built: nothing saved.
-void SaveBackupAsk(Lork&) {}
 // Stand-in until track replay is built.
 void ReplayFile(Lork&) {}
 // Stand-in until track replay is built.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,6 +43,9 @@ struct CoreState {
   double nextPeriodicTime = 0;
   double lastTncLineTime = 0;
   bool endProgram = false;
+  // Set by a signal handler when the system asks the program to end; the
+  // run then ends as the quit command's "Q" would, asking nothing.
+  const volatile std::sig_atomic_t* endSignal = nullptr;
   int exitCode = 0;
 
   // The held GPS update.

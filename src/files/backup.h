@@ -1,26 +1,63 @@
 // Backup, track history and log files.
+//
+// A backup is a text file of CR LF lines, each "<type>,<rest>". Types in
+// the order written: c map view, l LATEST lines (slot 0 first), s outgoing
+// and t received messages, p POSITS (without the own slot), a ALL lines, r
+// the 23 MAIL slots oldest first, h heard counts (an hour-label row, then a
+// row per LATEST slot, each ended by a value of 990 or more), then b
+// bulletins and d the digipeater path of each LATEST slot. A reader skips
+// types it does not know, so the format can grow. Every file is written
+// whole under a new name and renamed over the old one, so a failing disk
+// leaves the previous file as it was.
 #pragma once
+
+#include <string>
 
 namespace lork {
 struct Lork;
+}
+
+namespace lork::platform {
+class InFile;
 }
 
 namespace lork::files {
 
 // Reads the backup named in errorContext and shows the map or a list.
 void LoadBackup(Lork& lk);
+// Fills the tables from an open backup: replaces them when forceSend is "L"
+// (or the tables are empty), else adds to them.
+void ReadBackup(Lork& lk, platform::InFile& in);
 // Writes the backup named in errorContext, then the history and the log.
 void SaveBackup(Lork& lk);
+// The backup's text, every record in the order of the format; then the
+// alert and the frame around the saving rows.
+std::string WriteBackup(Lork& lk);
+// The records alone, without sound or screen.
+std::string BackupText(Lork& lk);
 // Writes AllTable to a new log file.
 void SaveLog(Lork& lk);
 // Writes TrackHistory to a new history file and empties it.
 void SaveTrackHistory(Lork& lk);
+// "BL" (or "DX" in DX cluster mode) + stamp + ".LOG", without its folder.
+std::string LogFileName(Lork& lk);
 
 // FILE "Append"/"Load": lists the backups and asks which to reload; leaves
 // the name in errorContext, empty when none was given.
 void AskReloadName(Lork& lk);
-// FILE "Save": asks for the backup's name (default in errorContext), then
-// SaveBackup.
+// The reload answer made a file name: "B" is BACKUP.BK, bare digits are a
+// frequency ("FREQ" or, on HF, "HF" in front), ".BK" when there is no
+// extension. Empty for an empty answer.
+std::string ReloadName(const std::string& answer, bool hfBand);
+// FILE "Save": asks for the backup's name, proposing the frequency backup
+// last reloaded or "BK" + stamp + ".BK", then SaveBackup.
 void SaveBackupAsk(Lork& lk);
+// The same with the given default (quit: "BACKUP.BK").
+void SaveBackupAsk(Lork& lk, const std::string& defaultName);
+// The save question; leaves the full name (in BAKS) in errorContext.
+void AskBackupName(Lork& lk);
+// The save answer made a name: empty keeps `defaultName`, "N" is "NONE",
+// ".BK" when there is no extension; placed in BAKS.
+std::string SaveName(const std::string& answer, const std::string& defaultName);
 
 }  // namespace lork::files

@@ -12,6 +12,12 @@ struct FilesState {
   // Copy of the AllTable line before the last one written to the last log;
   // empty until a log is written.
   std::string logMarker;
+  // The frequency backup ("FREQ..." or "HF...") last reloaded; FILE Save
+  // proposes it.
+  std::string freqBackupName;
+  // While a backup of a unique name is saved: history and log are written
+  // even with logging off.
+  bool specialSave = false;
 
   // The NMEA log (GPS OPTNS "NMEAlog"): open while the logger appends to it.
   bool nmeaLogOpen = false;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/lork.h"
-#include "files/backup.h"
 #include "map/plot.h"
 #include "stations/select.h"
 
@@ -18,10 +17,5 @@ namespace stations {
 // Stand-in until station selection is built: the map never follows.
 bool AutoTrack(Lork&, bool, double, double) { return false; }
 }  // namespace stations
-
-namespace files {
-// Stand-in until history files are built: the history is dropped, as it is when logging is off.
-void SaveTrackHistory(Lork& lk) { lk.stations.trackCount = 0; }
-}  // namespace files
 
 }  // namespace lork

@@ -353,7 +353,7 @@ TEST(Doze, SpaceWakesAndDrawsTheMap) {
 
 TEST(Quit, MissingRestoreFileIsReportedAndTheQuitGoesOn) {
   Fixture f;
-  Press(f, "q");
+  Command(f, {"q", "Q", "\r", "\r"});  // quit, beacon and backup name as proposed
   EXPECT_EQ(f.Text(21, 2, 37), "File SYSTEM\\RESTORE.TNC not found!...");
   EXPECT_TRUE(f.lk.core.endProgram);
 }
@@ -362,7 +362,7 @@ TEST(Quit, WithTheRestoreFileNoNotice) {
   Fixture f;
   std::filesystem::create_directory(f.dir.path() / "SYSTEM");
   std::ofstream(f.dir.path() / "SYSTEM" / "restore.tnc") << "ECHO ON\r\n";
-  Press(f, "Q");
+  Command(f, {"Q", "Q", "\r", "\r"});
   EXPECT_EQ(f.Row(21), Spaces(80));
   EXPECT_TRUE(f.lk.core.endProgram);
 }
