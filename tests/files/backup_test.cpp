@@ -399,3 +399,23 @@ TEST(Quit, AnsweredQuitSavesUnderTheGivenName) {
 
 }  // namespace
 }  // namespace lork::files
+
+namespace lork::files {
+namespace {
+
+TEST(Backup, MasterWritesTheSharedFileOnlyAndReloadsFromItsPath) {
+  Fixture f;
+  MakeFolders(f);
+  fs::create_directories(f.dir.path() / "SHARED");
+  Picture(f.lk);
+  f.lk.stations.trackCount = 1;
+  f.lk.cfg.netDataPath = "\\SHARED\\";
+  f.lk.core.errorContext = "\\SHARED\\LORK.DAT";
+  SaveBackup(f.lk);
+  EXPECT_NE(ReadHost(f.dir.path() / "SHARED" / "LORK.DAT").find("p,STN8"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(f.dir.path() / "LOGS"));  // not a unique name: no log with logging off
+  EXPECT_TRUE(fs::is_empty(f.dir.path() / "HSTS"));
+}
+
+}  // namespace
+}  // namespace lork::files
