@@ -76,19 +76,4 @@ void ReceiveLoop(Lork& lk) { Drain(lk.tnc.tncPort.get()); }
 std::string ReadPort2Frame(Lork& lk) { return Drain(lk.tnc.port2.get()); }
 }  // namespace tnc
 
-namespace transmit {
-// Stand-in until transmit scheduling is built.
-void TransmitCycle(Lork&) {}
-// Stand-in until the status line is built.
-void StatusLine(Lork&) {}
-// Stand-in until transmit scheduling is built.
-void NetMinimizeHold(Lork&) {}
-// Stand-in until transmit scheduling is built.
-void NetconStep(Lork&) {}
-// Stand-in until transmit scheduling is built.
-void SpaceModeRule(Lork&) {}
-// Stand-in until transmit scheduling is built.
-void MeteorScatterPass(Lork&) {}
-}  // namespace transmit
-
 }  // namespace lork

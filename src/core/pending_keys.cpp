@@ -93,15 +93,6 @@ std::string PickSymbol(Lork&) { return {}; }
 }  // namespace map
 
 namespace transmit {
-// Stand-in until transmit scheduling is built: nothing is sent.
-void SendToTnc(Lork&, int, const std::string&) {}
-// Stand-in until transmit scheduling is built.
-void XmtCommand(Lork&) {}
-// Stand-in until transmit scheduling is built: NETCON off when on; turning
-// it on waits for the real command.
-void NetconToggle(Lork& lk) { lk.tx.netconPointer = 0; }
-// Stand-in until transmit scheduling is built.
-void QueryCommand(Lork&) {}
 // Stand-in until messages are built.
 void ComposeMessage(Lork&) {}
 // Stand-in until messages are built.
@@ -110,10 +101,6 @@ void EraseOutgoing(Lork&) {}
 void KillIncoming(Lork&) {}
 // Stand-in until messages are built: the page is only named.
 void MessagesPage(Lork& lk) { ListScreen(lk, "MSGS"); }
-// Stand-in until paths are built.
-void DigiPathCommand(Lork&) {}
-// Stand-in until paths are built.
-void NamedPathsMenu(Lork&) {}
 // Stand-in until objects are built.
 void AddObject(Lork&) {}
 // Stand-in until objects are built.

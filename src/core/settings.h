@@ -55,6 +55,10 @@ struct Settings {
   double transmitEnabled = -1, uplinksEnabled = -1, fadeGray = -1, specialMode = 0;
   std::string ssidSymbols = "aUfbYX's>SOjRkv";
   std::string queryText = "?LORK?";
+  // Seconds a NET-minimize request holds the own transmissions off.
+  double netMinimizeHold = 400;
+  // The product of the two numbers of a genuine network notice ("!LORKM>").
+  double netCheckValue = 56211;
 
   // Switches of the SETUP submenus and the CONTROLS menu that are not kept
   // in the file: they start off in every run.

@@ -24,13 +24,4 @@ namespace tnc {
 void InitTnc(Lork&) {}
 }  // namespace tnc
 
-namespace transmit {
-// Stand-in until transmit scheduling is built: the periods stay as they are.
-void PosRatePrompts(Lork&) {}
-// Stand-in until transmit scheduling is built: the mode is switched without its dialogue.
-void MeteorScatterToggle(Lork& lk) {
-  lk.tx.meteorScatterMode = lk.tx.meteorScatterMode != 0 ? 0 : -1;
-}
-}  // namespace transmit
-
 }  // namespace lork

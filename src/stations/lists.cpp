@@ -29,11 +29,6 @@ bool ShowJustTest(char symCode, const std::string& showJust, int colour) {
 }
 }  // namespace map
 
-namespace transmit {
-// Stand-in until the status bars are built: the flags bar is not drawn.
-void FlagsLine(Lork&) {}
-}  // namespace transmit
-
 namespace stations {
 
 namespace {

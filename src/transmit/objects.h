@@ -15,5 +15,8 @@ void KillObject(Lork& lk);
 // INPUTS "Save-my" ('*': kept only) and "Up-my" ('+': transmitted): the own
 // position stored as a new numbered object.
 void StoreOwnAsObject(Lork& lk, char entryMark);
+// The packet of own object `slot` ('+' or '*' live, '_' killed), for the
+// object pass and the NETCON rotation.
+void SendObject(Lork& lk, char mark, int slot);
 
 }  // namespace lork::transmit

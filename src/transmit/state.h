@@ -34,6 +34,24 @@ struct TransmitState {
   double lastOwnHeard = 0;
   double spaceSuccessTime = 0;
   double spaceDigiHeard = 0;
+
+  // Transmit schedule (beaconPeriod, positPeriod and maxPeriod are settings).
+  double objectNextTime = 0, messageNextTime = 0;
+  bool objectsPending = false, messagesPending = false;
+  double lastCycleTime = 0;       // end of the last transmit cycle
+  double lastManualXmtTime = 0;   // the last XMT command
+  double lastSendTime = 0;        // the last line SendToTnc wrote
+  double lastSendNoticeTime = 0;  // the last " Sending to TNC " notice
+  std::string pendingTncCommand;  // issued at the next beacon pass ("BT /...")
+  std::string lastPositSent;      // for the change test
+
+  // Digipeater paths: the one chosen for the next packet.
+  std::string chosenPath = " VIA RELAY";
+
+  // Meteor scatter: duty cycle in percent, the own sector 1..4, the
+  // quarter-minute window of the last pass.
+  double msDutyCycle = 33;
+  int msSector = 1, msWindow = 0;
 };
 
 }  // namespace lork::transmit
