@@ -127,6 +127,9 @@ TEST(Frame, PointsOnTheOriginMeridianMoveOffIt) {
   Frame comp{40, -76, 100, Encoding::Compressed};
   EXPECT_EQ(Project(comp, {-76.001, 40.5}), (std::pair<int, int>{1, 0}));
   EXPECT_EQ(Project(comp, {0, 0}), (std::pair<int, int>{kCompressedMaxX, kCompressedMaxY}));
+  // (32, 13) would be written with a blank last; (33, 13) would not.
+  EXPECT_EQ(Project(comp, {-75.68, 39.87}), (std::pair<int, int>{32, 12}));
+  EXPECT_EQ(Project(comp, {-75.67, 39.87}), (std::pair<int, int>{33, 13}));
 }
 
 TEST(Frame, NiceScales) {

@@ -47,7 +47,9 @@ TEST(ShippedMaps, EveryListedMapExistsAndFitsASlot) {
       EXPECT_GE(l.entries[i - 1].range, l.entries[i].range) << name << ": large maps first";
     for (const auto& e : l.entries) {
       ASSERT_TRUE(maps.count(UCase(e.name))) << name << " names missing " << e.name;
-      const auto m = test::ReadMapText(test::Slurp(maps.at(UCase(e.name)).string()));
+      const std::string text = test::Slurp(maps.at(UCase(e.name)).string());
+      const auto m = test::ReadMapText(text);
+      EXPECT_EQ(text.find(" \r\n"), std::string::npos) << e.name << ": a line ends in a blank";
       EXPECT_EQ(m.error, "") << e.name;
       EXPECT_TRUE(m.sawEnd) << e.name;
       EXPECT_LE(m.records.size(), 3000u) << e.name;

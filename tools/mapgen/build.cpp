@@ -74,6 +74,9 @@ std::pair<int, int> Project(const Frame& f, Pt p) {
   if (f.encoding == Encoding::Compressed) {
     x = std::clamp(x, 1, kCompressedMaxX);
     y = std::clamp(y, 0, kCompressedMaxY);
+    // Such a point's last character would be a blank, which editors and
+    // careless copies strip from line ends; one unit north keeps it.
+    if (x % 16 == 0 && y % 8 == 5) --y;
   } else {
     x = std::clamp(x, -kPlainLimit, kPlainLimit);
     y = std::clamp(y, -kPlainLimit, kPlainLimit);

@@ -42,7 +42,8 @@ double NiceFloor(double v);
 
 // Map coordinates of a point: x eastward, y southward from the origin, in
 // map units. A point that would land on x = 0 (the break mark) moves one unit
-// east, or west for a plain map whose point lies west of the origin.
+// east, or west for a plain map whose point lies west of the origin. In a
+// compressed map no point ends its line with a blank.
 std::pair<int, int> Project(const Frame& f, Pt p);
 
 // Douglas-Peucker significance of each point: the point stays at tolerance t
