@@ -11,6 +11,7 @@
 #include "receive/acars.h"
 #include "receive/list_line.h"
 #include "stations/table.h"
+#include "tnc/ports.h"
 #include "tnc/reader.h"
 
 namespace lork::core {
@@ -82,7 +83,9 @@ bool Pass(Lork& lk) {
     busy = true;
   }
 
-  // 4. TNC input, only when a whole line is likely to be waiting.
+  // 4. TNC input, only when a whole line is likely to be waiting. A link
+  // that dropped or came back says so first.
+  tnc::WatchTncLink(lk);
   auto* tncPort = lk.tnc.tncPort.get();
   if (On(lk.cfg.tncPortUsed) && lk.cfg.portDevice == "TNC" && tncPort && tncPort->IsOpen() &&
       tncPort->BytesWaiting() > 9) {

@@ -14,21 +14,9 @@
 #include "receive/acars.h"
 #include "stations/lists.h"
 #include "stations/select.h"
-#include "tnc/ports.h"
-#include "tnc/reader.h"
 #include "transmit/cycle.h"
 
 namespace lork {
-
-namespace {
-// Reads and drops whatever waits on a port, so a pass does not find it again.
-std::string Drain(platform::SerialPort* port) {
-  std::string got;
-  if (port == nullptr || !port->IsOpen()) return got;
-  for (int guard = 0; guard < 64 && port->BytesWaiting() > 0; ++guard) got += port->Read(4096);
-  return got;
-}
-}  // namespace
 
 namespace files {
 // Stand-in until the file readers are built: nothing is held open.
@@ -62,18 +50,5 @@ void CentreOnStation(Lork&) {}
 // Stand-in until station selection is built.
 void ClearFindResult(Lork&) {}
 }  // namespace stations
-
-namespace tnc {
-// Stand-in until the ports are built: the ports stay closed.
-void OpenPorts(Lork&) {}
-// Stand-in until the ports are built: a plain wait, not stretched.
-void TncPause(Lork& lk, double seconds) {
-  if (seconds > 0) lk.pf.clock.Wait(seconds);
-}
-// Stand-in until the line reader is built: bytes are read and dropped.
-void ReceiveLoop(Lork& lk) { Drain(lk.tnc.tncPort.get()); }
-// Stand-in until the frame reader is built: whatever waits is the frame.
-std::string ReadPort2Frame(Lork& lk) { return Drain(lk.tnc.port2.get()); }
-}  // namespace tnc
 
 }  // namespace lork

@@ -23,8 +23,6 @@
 #include "special/telemetry.h"
 #include "special/weather.h"
 #include "stations/lists.h"
-#include "tnc/ports.h"
-#include "tnc/terminal.h"
 #include "transmit/cycle.h"
 #include "transmit/messages.h"
 #include "transmit/objects.h"
@@ -120,24 +118,6 @@ void EraseBulletins(Lork& lk) {
   lk.rx.newBulletin = false;
 }
 }  // namespace receive
-
-namespace tnc {
-// Stand-in until the terminal is built.
-void TNCcomms(Lork&, const std::string&, const std::string&) {}
-// Stand-in until the terminal is built.
-void Port2Terminal(Lork&) {}
-// Stand-in until the TNC set-up is built: the row geometry, the rows, and
-// the notice of the new mode.
-void SetTextRows(Lork& lk) {
-  auto& c = lk.core;
-  core::SetRowBoundaries(lk);
-  lk.pf.screen.SetTextRows(c.textRows);
-  if (c.screenMode == 9) lk.pf.screen.SetPalette(6, 6);
-  lk.pf.screen.Locate(15, 10);
-  lk.pf.screen.Print(c.textRows == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any LORK command to continue..."
-                                      : "LOW res 25 line mode.  Hit any LORK command to continue...");
-}
-}  // namespace tnc
 
 namespace gps {
 // Stand-in until NMEA output is built: nothing is written.

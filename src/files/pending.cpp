@@ -4,7 +4,6 @@
 #include "core/prompts.h"
 #include "help/title.h"
 #include "special/own_grid.h"
-#include "tnc/init.h"
 #include "transmit/modes.h"
 
 namespace lork {
@@ -18,10 +17,5 @@ namespace special {
 // Stand-in until grid squares are built: the records keep their stamps.
 void OwnGridStamp(Lork&) {}
 }  // namespace special
-
-namespace tnc {
-// Stand-in until TNC initialisation is built: nothing is sent.
-void InitTnc(Lork&) {}
-}  // namespace tnc
 
 }  // namespace lork

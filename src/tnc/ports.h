@@ -1,6 +1,8 @@
-// Opening the serial ports, bringing the TNC up, and the pause used between
-// TNC command lines.
+// Opening the serial ports, the pause used between TNC command lines, the
+// text-row geometry, and the TNC link notices.
 #pragma once
+
+#include <string>
 
 namespace lork {
 struct Lork;
@@ -12,11 +14,19 @@ namespace lork::tnc {
 // initialises the TNC (once at start-up).
 void OpenPorts(Lork& lk);
 // Waits `seconds` of program time; short waits are stretched on slow TNC
-// links. Nothing else runs meanwhile.
+// links. Nothing else runs meanwhile; bytes arriving stay in the port.
 void TncPause(Lork& lk, double seconds);
+// The stretch factor of short waits for the TNC speed text: 2 at "4800",
+// 4 at "2400", 8 at 1200 or less, otherwise 1.
+int PauseFactor(const std::string& tncBaud);
 
 // After a change between 25 and 43 text rows: the row pixels, the text
 // rows, and the notice of the new mode.
 void SetTextRows(Lork& lk);
+
+// Shows a change of the TNC port's link (a KISS or TCP transport that
+// dropped or came back) in the status notice field; the main loop calls it
+// every pass.
+void WatchTncLink(Lork& lk);
 
 }  // namespace lork::tnc

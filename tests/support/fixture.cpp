@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -45,6 +46,10 @@ Fixture::Fixture(FixtureOptions options)
       speaker(Required(platform::headless::SpeakerOf(pf), "recording speaker")),
       mouse(Required(platform::headless::MouseOf(pf), "scripted mouse")) {
   lk.core.runLimit = kTestTimeLimit;
+  // COM names lead nowhere, so no test opens a serial device of the host
+  // (the first-run answers choose COM1).
+  std::ofstream(dir.path() / "PORTS.TXT", std::ios::binary)
+      << "COM1: NONE\r\nCOM2: NONE\r\nCOM3: NONE\r\nCOM4: NONE\r\n";
 }
 
 std::string Fixture::Text(int row, int col, int len) const {
