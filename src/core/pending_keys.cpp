@@ -86,8 +86,6 @@ void MapLock(Lork&) {}
 void MapOverlay(Lork&) {}
 // Stand-in until map lists are built.
 void MapWhich(Lork&) {}
-// Stand-in until symbols are built: no symbol chosen.
-std::string PickSymbol(Lork&) { return {}; }
 }  // namespace map
 
 namespace transmit {
