@@ -117,7 +117,7 @@ bool NetworkNotice(Lork& lk, const std::string& line) {
     lk.pf.screen.Print(Left(Info(lk, line, 1), platform::Screen::kCols - 19));
   }
   const double product = Val(Info(lk, line, 12, 3)) * Val(Info(lk, line, 25, 3));
-  if (product != lk.rx.netCheckValue || Info(lk, line, 32, 2) != Left(stamp, 2)) return false;
+  if (product != lk.cfg.netCheckValue || Info(lk, line, 32, 2) != Left(stamp, 2)) return false;
   lk.cfg.transmitEnabled = 0;
   lk.tx.netMinimizedTime = lk.pf.clock.Now();
   return true;
