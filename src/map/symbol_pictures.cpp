@@ -1,7 +1,7 @@
 // The picture of every symbol code, in the vector language from the
-// anchor pixel. Boxes, lines and circles move the pen, so a string after
-// them starts with a Pen step. Pictures are 10 to 30 pixels across; fills stay inside
-// their own outline.
+// anchor pixel. Pictures are 10 to 30 pixels across; fills stay inside
+// their own outline. Boxes, lines and circles move the pen, so a string
+// drawn after them starts with a Pen step.
 #include <algorithm>
 
 #include "map/symbols.h"
