@@ -117,7 +117,8 @@ void ReceiveLoop(Lork& lk) {
   for (int n = 0; n < kMaxLinesPerLoop; ++n) {
     // Lines already in the buffer are handled now, not when the next packet
     // happens to arrive; a line end arriving on its own is no line.
-    if (auto* port = t.tncPort.get(); Waiting(port)) t.tncBuffer.Append(port->Read(kReadChunk));
+    if (auto* port = t.tncPort.get(); !t.tncBuffer.HasLine() && Waiting(port))
+      t.tncBuffer.Append(port->Read(kReadChunk));
     if (t.tncBuffer.Empty()) return;
     lk.stations.positReady = false;
     lk.gps.gpsFlushRequest = false;

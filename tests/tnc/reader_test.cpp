@@ -153,6 +153,17 @@ TEST_F(ReceiveLoopTest, UnfinishedLineAfterTheLastWaitsForItsEnd) {
   EXPECT_NEAR(Elapsed(), 0.2, 0.02);
 }
 
+TEST_F(ReceiveLoopTest, FloodGivesTheMainLoopItsTurnInBoundedMemory) {
+  std::string flood;
+  for (int i = 0; i < 20000; ++i) flood += "A>B:" + std::to_string(i) + "\r";
+  tnc->Inject(flood);
+  tnc::ReceiveLoop(lk);
+  EXPECT_EQ(handled.size(), 100u);
+  EXPECT_EQ(handled.back(), "A>B:99");
+  EXPECT_LT(lk.tnc.tncBuffer.Capacity(), 16u * 1024);
+  EXPECT_GT(tnc->BytesWaiting(), 0);  // the rest waits in the port for the next pass
+}
+
 TEST_F(ReceiveLoopTest, FollowUpLineIsRingedCountedAndHandled) {
   onLine = [](Lork& l, std::string& line, std::string&) {
     if (line == "A>B:wpt") l.rx.followUpLine = "A>B:made";
