@@ -113,8 +113,9 @@ TEST(FirstRunSetup, TimeZoneOutOfRangeKeepsTheDefault) {
 
 TEST(FirstRunSetup, SecondPortWithAcarsTnc) {
   test::Fixture f;
-  // ... other port 2, device (Enter = ACARS), its speed.
-  Answer(f, {"n0abc", "1", "", "", "", "", "", "", "2", "", "1200"});
+  // ... other port 2, device (Enter = ACARS), its speed, then the POSrate
+  // question (transmit period; no refresh question without a GPS).
+  Answer(f, {"n0abc", "1", "", "", "", "", "", "", "2", "", "1200", ""});
   const auto& c = f.lk.cfg;
   EXPECT_EQ(c.otherPortName, "COM2:");
   EXPECT_EQ(c.acarsDevice, -1);
@@ -145,7 +146,7 @@ TEST(FirstRunSetup, PortConflicts) {
     std::vector<std::string> answers = {"n0abc", k.tnc};
     if (k.tnc != "n") answers.insert(answers.end(), {"", "", "", ""});
     answers.insert(answers.end(), {"", "", k.other});
-    if (!k.conflict) answers.insert(answers.end(), {"", ""});
+    if (!k.conflict) answers.insert(answers.end(), {"", "", ""});  // device, speed, POSrate
     Answer(f, answers);
     EXPECT_EQ(f.lk.cfg.acarsDevice, k.conflict ? 0 : -1);
     const std::string bottom = f.Row(f.lk.core.textRows - 1);
