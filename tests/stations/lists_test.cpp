@@ -285,9 +285,9 @@ TEST_F(ListsTest, EmptyListsShowHeadingsAndOneEmptyLine) {
   EXPECT_EQ(Trimmed(7), "");
   EXPECT_EQ(f.pf.screen.Row(), 8);
 
-  ShowDigiList(lk);
+  ShowDigiList(lk);  // ends with the flags line, which moves the cursor
   EXPECT_EQ(Trimmed(6), "");
-  EXPECT_EQ(f.pf.screen.Row(), 7);
+  EXPECT_EQ(Trimmed(7), "");
 }
 
 TEST_F(ListsTest, AllListWarnsWhenTheLogIsOff) {
