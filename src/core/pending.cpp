@@ -26,15 +26,6 @@ void CloseAllFiles(Lork&) {}
 }  // namespace files
 
 namespace map {
-// Stand-in until map lists are built.
-void LoadMapList(Lork&) {}
-// Stand-in until map drawing is built.
-void DrawMap(Lork& lk) { lk.core.screenName = "MAP"; }
-// Stand-in until the projection is built: the map centre.
-void PixelToLatLon(Lork& lk, double, double, double& lat, double& lon) {
-  lat = lk.cfg.mapCentreLat;
-  lon = lk.cfg.mapCentreLon;
-}
 // Stand-in until station plotting is built: no cursor drawn.
 std::string PlotCur(Lork&) { return std::string(18, ' '); }
 }  // namespace map

@@ -64,28 +64,8 @@ void EditCourseSpeed(Lork&) {}
 }  // namespace stations
 
 namespace map {
-// Stand-in until map drawing is built.
-void BordersAndLabels(Lork&) {}
-// Stand-in until map drawing is built.
-void PlotLabels(Lork&) {}
-// Stand-in until station plotting is built.
-void RedrawStations(Lork&) {}
-// Stand-in until map drawing is built: the view stays, the map is drawn.
-void FitAllStations(Lork& lk) { DrawMap(lk); }
-// Stand-in until map drawing is built: nothing chosen.
-int FeaturesMenu(Lork&) { return 0; }
 // Stand-in until station plotting is built.
 void SettingsLine(Lork&) {}
-// Stand-in until map lists are built: the map is drawn again.
-void ChooseMapList(Lork& lk) { DrawMap(lk); }
-// Stand-in until map lists are built: the map is drawn again.
-void MapAlternate(Lork& lk) { DrawMap(lk); }
-// Stand-in until map lists are built.
-void MapLock(Lork&) {}
-// Stand-in until map lists are built.
-void MapOverlay(Lork&) {}
-// Stand-in until map lists are built.
-void MapWhich(Lork&) {}
 }  // namespace map
 
 namespace transmit {

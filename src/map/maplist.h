@@ -1,5 +1,9 @@
-// The map list: which maps exist, where they lie, how far out each serves.
+// The map list: which maps exist, where they lie, how far out each serves;
+// the choice of map for a view and the four-slot cache of parsed map files.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 namespace lork {
 struct Lork;
@@ -14,6 +18,24 @@ void LoadMapList(Lork& lk);
 
 // Asks for another map list, loads it and redraws.
 void ChooseMapList(Lork& lk);
+
+// currentMap (and previousMap) for the view, while the choice is automatic:
+// the last listed map, in list order, that holds the whole view; entry 1
+// when none does.
+void ChooseMap(Lork& lk);
+// slotInUse = the slot holding currentMap, loading the map when no slot
+// does. Ends the program when no map could ever be loaded.
+void FindOrLoadMap(Lork& lk);
+// Reads the map file of currentMap into the next slot (evicting the least
+// drawn one when all four are taken). A missing file leaves slot 0 to be
+// drawn instead.
+void LoadMapFile(Lork& lk);
+
+// errorContext as a file of folder `dir`: a plain name is prefixed with
+// `dir` + "\"; a name with a drive, a leading "\" or a leading ".." is kept.
+void InDirectory(Lork& lk, std::string_view dir);
+std::string InDirectoryName(std::string_view dir, std::string_view name);
+
 // MAP menu entries: swap the current and the previous map and draw it; lock
 // or unlock the automatic map choice; draw the previous map over the current
 // one; name the map in use on the top line.

@@ -36,6 +36,42 @@ struct MapState {
   bool centreUnset = false;
   // The cursor read-out waits for the keys to pause before it is refreshed.
   bool readoutPending = false;
+
+  // The map list in memory: entries 1..mapCount of the MapList tables.
+  int mapCount = 0;
+  bool mapListDefaultNote = false;  // the list's first line says DEFAULT
+  int currentMap = 1, previousMap = 1;
+
+  // Map slots: points 1..MapSlotPointCount and labels of each slot.
+  std::array<int, 4> MapSlotPointCount{};
+  std::array<bool, 4> MapSlotTooLarge{};  // reading stopped at a slot limit
+  int nextSlot = 0;    // the slot the next loaded map takes
+  int slotInUse = -1;  // slot of the map being drawn; -1 not loaded
+  int drawSlot = 0;    // slot most recently loaded or drawn
+  bool mapLoadedOnce = false;
+
+  // Projection factors, recomputed at the start of every line drawing.
+  double pixelsPerDegree = 10000.0 / 8192, lonFactor = 1.3714286, cosCentreLat = 1;
+  double cursorUnit = 10000.0 / 8192;  // pixels per degree x yScale
+
+  // 0 normal; 1 over the present screen without map lines; 99 map lines
+  // over the present screen. Back to 0 after every line drawing.
+  int drawOverMode = 0;
+  int dfPlotSelect = 0;
+  // The help box for a station whose position was never set.
+  double qthUnset = 0;
+  // Kilometres instead of statute miles on the scale line and read-outs.
+  double kmUnits = 0;
+  // FEATURES switches, -1 on and 0 off.
+  double showMapLines = -1, showBorders = -1, showCalls = -1, dimMap = 0, showHeadings = -1,
+         showLabels = -1, showRoads = -1, highlightRailroads = 0, showWater = -1, tintOn = 0;
+  // Pixel where the cursor sprite was last put; (0, 0) after a cleared page.
+  int cursorPixelX = 0, cursorPixelY = 0;
 };
+
+// Slot and list capacities.
+inline constexpr int kSlotPoints = 3000;
+inline constexpr int kSlotLabels = 199;
+inline constexpr int kListMaps = 169;
 
 }  // namespace lork::map

@@ -22,5 +22,8 @@ void RangeRings(Lork& lk);
 // PLOTS "DF", "Heard", "NotHrd", "PwrHtGn" (key D, H, N or P): the plot
 // mode, then the map redrawn over the present picture.
 void DfPlotCommand(Lork& lk, char key);
+// The signal-strength plot of the reports `select` chooses, drawn during a
+// map redraw while it is on.
+void DfSignalPlot(Lork& lk, int select);
 
 }  // namespace lork::special

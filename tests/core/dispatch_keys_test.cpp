@@ -12,6 +12,7 @@
 #include "core/dispatch.h"
 #include "core/text.h"
 #include "core/views.h"
+#include "map/maplist.h"
 #include "support/fixture.h"
 
 namespace lork::core {
@@ -156,6 +157,9 @@ TEST(Paging, ListsScrollInsteadOfZooming) {
 
 TEST(Paging, MapMenuLettersActAsPageKeys) {
   Fixture f;
+  f.CopyData("maps/station");  // the map is drawn after each key
+  f.lk.cfg.mapListName = "MAPLIST.TST";
+  map::LoadMapList(f.lk);
   f.lk.core.screenName = "MAP";
   f.lk.cfg.viewRange = 64;
   Command(f, {"m", "u"});

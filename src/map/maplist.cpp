@@ -1,0 +1,253 @@
+// Map lists, the choice of map for a view and the slot cache.
+#include "map/maplist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/lork.h"
+#include "core/prompts.h"
+#include "core/text.h"
+#include "map/draw.h"
+#include "map/map_read.h"
+#include "map/plot.h"
+
+namespace lork::map {
+
+namespace {
+
+constexpr std::string_view kDefaultList = "MAPLIST.USA";
+
+// Opens a DOS name for reading. On failure `error` holds the number the
+// disk raised (the trap has already reported it).
+std::unique_ptr<platform::InFile> OpenText(Lork& lk, const std::string& dosName, int& error) {
+  error = 0;
+  const std::string name = RTrim(dosName);  // names are kept blank-padded; DOS ignores the blanks
+  lk.pf.errors.last = 0;
+  if (name.empty() || name.back() == '\\') {
+    // A blank list entry names no file at all.
+    lk.pf.errors.Raise(platform::kErrFileNotFound);
+    error = platform::kErrFileNotFound;
+    return nullptr;
+  }
+  auto in = lk.pf.disk.OpenRead(name);
+  if (!in) error = lk.pf.errors.last != 0 ? lk.pf.errors.last : platform::kErrFileNotFound;
+  return in;
+}
+
+// A pause that keeps the window alive and gives way when the run ends.
+void Pause(Lork& lk, double seconds) {
+  const double start = lk.pf.clock.Now();
+  while (!core::RunEnding(lk) && core::SecondsSince(lk, start) < seconds) {
+    if (lk.pf.presenter) lk.pf.presenter->Present(lk.pf.screen);
+    lk.pf.Idle();
+  }
+}
+
+void EndProgram(Lork& lk) {
+  lk.core.endProgram = true;
+  lk.core.exitCode = 1;
+}
+
+// A list extension the operator may type: no folder, drive or wildcard.
+bool GoodExtension(const std::string& ext) {
+  if (ext.empty() || ext.size() > 3) return false;
+  for (unsigned char ch : ext)
+    if (ch <= ' ' || ch == '\\' || ch == '/' || ch == ':' || ch == '*' || ch == '?' || ch == '.' ||
+        ch == '"' || ch == 127)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string InDirectoryName(std::string_view dir, std::string_view name) {
+  const bool drive = name.size() >= 2 && name[1] == ':';
+  const bool rooted = !name.empty() && name[0] == '\\';
+  const bool up = name.substr(0, 2) == "..";
+  if (drive || rooted || up) return std::string(name);
+  return std::string(dir) + "\\" + std::string(name);
+}
+
+void InDirectory(Lork& lk, std::string_view dir) {
+  lk.core.errorContext = InDirectoryName(dir, lk.core.errorContext);
+}
+
+void LoadMapList(Lork& lk) {
+  auto& c = lk.core;
+  auto& cfg = lk.cfg;
+  auto& m = lk.map;
+  auto& s = lk.pf.screen;
+
+  c.lastError = 0;
+  c.errorContext = "MAPLISTS\\" + cfg.mapListName;
+  int error = 0;
+  auto in = OpenText(lk, c.errorContext, error);
+  if (!in) {
+    if (error == platform::kErrFileNotFound) {
+      s.Cls();
+      if (cfg.mapCentreLat != 0 || cfg.mapCentreLon != 0) {
+        s.Print("FILE NOT FOUND");
+        cfg.mapListName = std::string(kDefaultList);
+      } else {
+        s.Print("Can't run without " + cfg.mapListName + " file!");
+        EndProgram(lk);
+      }
+    } else {
+      core::BottomNotice(lk, "Can't find MAPS or MAPS directory", 12);
+    }
+    // Reported and dealt with: nothing is left for the next step.
+    c.lastError = 0;
+    c.errorContext = "COMM";
+    return;
+  }
+
+  const MapListRead r = ReadMapList(*in, m);
+  in.reset();
+  c.errorContext = "COMM";
+  core::SavedView& home = c.savedViews[1];
+  home = {r.lat, r.lon, ListRangePower(r.range)};
+  if (!r.symbolTable.empty()) cfg.ssidSymbols = r.symbolTable;
+
+  if (r.tooMany) {
+    s.Cls();
+    s.Locate(static_cast<int>(0.48 * c.textRows), 25);
+    s.Print("Too many MAPS in MAPLIST.map file");
+    s.Locate(static_cast<int>(0.56 * c.textRows), 16);
+    s.Print("Remove mapnames for maps you dont need from the file.");
+    Pause(lk, 4);
+  }
+
+  m.cursorLat = home.lat;
+  m.cursorLon = home.lon;
+  PlotCur(lk);
+  if (m.centreUnset) {
+    cfg.mapCentreLat = home.lat;
+    cfg.mapCentreLon = home.lon;
+    cfg.viewRange = home.range;
+    m.centreUnset = false;
+  } else {
+    s.Locate(c.textRows, 1);
+    s.Print(" Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ");
+    core::FrameRow(lk, c.textRows, 14);
+  }
+  cfg.viewRange = ListRangePower(cfg.viewRange);
+}
+
+void ChooseMapList(Lork& lk) {
+  std::string answer;
+  core::TextPrompt(lk, "Current MAPLIST is " + lk.cfg.mapListName + ".  Enter another extension", answer);
+  if (core::RunEnding(lk)) return;  // cut short by the end of the run: no answer
+  answer = Trim(answer);
+  if (GoodExtension(answer)) lk.cfg.mapListName = "MAPLIST." + PadTo(answer, 3);
+  LoadMapList(lk);
+  if (!lk.core.endProgram) DrawMap(lk);
+}
+
+void ChooseMap(Lork& lk) {
+  auto& m = lk.map;
+  if (m.autoMap != -1) return;
+  const double lat = lk.cfg.mapCentreLat, lon = lk.cfg.mapCentreLon, range = lk.cfg.viewRange;
+  const double cosLat = std::cos(lat / 57.296);
+  m.currentMap = 1;
+  for (int i = 1; i <= std::min(m.mapCount, kListMaps); ++i) {
+    const double mapRange = m.MapListRange[i];
+    if (std::fabs(lon - m.MapListLon[i]) * 45 * cosLat + range < mapRange &&
+        std::fabs(lat - m.MapListLat[i]) * 60 + range < mapRange) {
+      m.previousMap = m.currentMap;
+      m.currentMap = i;
+    }
+  }
+}
+
+void FindOrLoadMap(Lork& lk) {
+  auto& m = lk.map;
+  const int before = m.slotInUse;
+  m.slotInUse = -1;
+  m.currentMap = std::clamp(m.currentMap, 0, kListMaps);
+  const std::string& want = m.MapListNames[m.currentMap];
+  // A blank name is no map: it must not match a slot that never held one.
+  if (!Trim(want).empty())
+    for (int s = 0; s < 4; ++s)
+      if (m.MapSlotNames[s] == want) m.slotInUse = s;
+  if (m.slotInUse != before && !core::On(m.borderMode)) m.mapSize = lk.cfg.viewRange;
+  if (m.slotInUse == -1) LoadMapFile(lk);
+  if (!m.mapLoadedOnce) {
+    core::BottomNotice(lk, "Can't find MAPS!  Did you use PKUNZIP -d when you installed LORK???", 12);
+    EndProgram(lk);
+  }
+}
+
+void LoadMapFile(Lork& lk) {
+  auto& c = lk.core;
+  auto& m = lk.map;
+  auto& s = lk.pf.screen;
+
+  int slot = m.nextSlot;
+  if (m.nextSlot > 3) {
+    double least = 9999;
+    slot = 0;
+    for (int i = 0; i < 4; ++i)
+      if (m.MapSlotUse[i] < least) {
+        least = m.MapSlotUse[i];
+        slot = i;
+      }
+    for (auto& use : m.MapSlotUse) use = 1;
+  }
+  slot = std::clamp(slot, 0, 3);
+
+  const std::string name = PadTo(m.MapListNames[std::clamp(m.currentMap, 0, kListMaps)], 12);
+  s.Locate(c.textRows, 1);
+  s.Print("   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ");
+  core::FrameRow(lk, c.textRows, 12);
+
+  c.lastError = 0;
+  c.errorContext = RTrim(name);
+  InDirectory(lk, "MAPS");
+  int error = 0;
+  auto in = OpenText(lk, c.errorContext, error);
+  if (!in) {
+    // Slot 0 is drawn instead; it may hold nothing, which draws no lines.
+    m.slotInUse = 0;
+    if (error == platform::kErrFileNotFound) {
+      Pause(lk, 1);
+    } else {
+      core::BottomNotice(lk, "Maps or MAPS directory not found!", 12);
+    }
+    c.lastError = 0;
+    c.errorContext = "COMM";
+    return;
+  }
+
+  m.mapLoadedOnce = true;
+  ReadMapFile(*in, m, slot, c.yScale);
+  in.reset();
+  c.errorContext = "COMM";
+  m.MapSlotNames[slot] = name;
+  m.slotInUse = slot;
+  m.drawSlot = slot;
+  // Once all four slots are taken, every later load replaces the least
+  // drawn one.
+  m.nextSlot = std::max(m.nextSlot, slot + 1);
+}
+
+void MapLock(Lork& lk) {
+  auto& m = lk.map;
+  const int bottom = lk.core.charHeight * (lk.core.textRows - 1);
+  if (m.autoMap == -1) {
+    if (m.slotInUse < 0 || m.slotInUse > 3) return;  // no map drawn yet: nothing to lock
+    m.autoMap = m.slotInUse;
+    lk.pf.screen.Box(1, 1, 639, bottom, 15);
+  } else {
+    m.autoMap = -1;
+    lk.pf.screen.Box(1, 1, 639, bottom, 0);
+  }
+}
+
+void MapWhich(Lork& lk) {
+  const int slot = lk.map.slotInUse;
+  lk.pf.screen.Locate(1, 54);
+  lk.pf.screen.Print("  Drawing  " + (slot >= 0 && slot <= 3 ? lk.map.MapSlotNames[slot] : std::string()));
+}
+
+}  // namespace lork::map
