@@ -15,6 +15,7 @@ TEST(Run, EndsAfterItsProgramTimeAlsoAcrossMidnight) {
   FixtureOptions o;
   o.startSeconds = 86400 - 4;
   Fixture f(o);
+  f.UseShippedData();
   EXPECT_EQ(core::Run(f.lk, {"", 10}), 0);
   const double now = f.pf.clock.Now();
   EXPECT_GE(now, 6);
@@ -25,6 +26,7 @@ TEST(Run, EndsAfterItsProgramTimeAlsoAcrossMidnight) {
 TEST(Run, EndsWhenThePlatformAsks) {
   Fixture f;
   f.pf.exitRequested = true;
+  f.UseShippedData();
   EXPECT_EQ(core::Run(f.lk, {}), 0);
 }
 
@@ -36,6 +38,7 @@ TEST(Run, ClosingTheWindowQuits) {
   };
   Fixture f;
   f.pf.presenter = std::make_unique<Closing>();
+  f.UseShippedData();
   EXPECT_EQ(core::Run(f.lk, {}), 0);
   EXPECT_TRUE(f.lk.core.endProgram);  // through the quit command
 }
@@ -73,7 +76,7 @@ TEST(MainLoop, QueuedCommandLeavesTheTypedKeyForTheNextPass) {
   Fixture f;
   core::StartDisplay(f.lk);
   f.keys.Push("a");
-  f.lk.core.pendingKey = "X";
+  f.lk.core.pendingKey = "Z";  // a command that reads no keys of its own
   core::MainLoopPass(f.lk);
   EXPECT_EQ(f.lk.core.pendingKey, "");
   EXPECT_EQ(f.keys.Waiting(), 1u);
@@ -101,6 +104,8 @@ TEST_P(TncInput, IsReadOnlyWhenALineIsLikelyWaiting) {
   f.lk.cfg.tncPortUsed = tc.used;
   f.lk.cfg.portDevice = tc.device;
   p->Inject(std::string(tc.bytes, 'x'));
+  // No periodic pass this time: its beacon dialogue would read the TNC too.
+  f.lk.core.nextPeriodicTime = f.pf.clock.Now();
   core::MainLoopPass(f.lk);
   EXPECT_EQ(p->BytesWaiting() == 0, tc.read);
 }
@@ -115,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, TncInput,
 TEST(MainLoop, MissingOrClosedSecondPortIsSkippedSilently) {
   Fixture f;
   core::StartDisplay(f.lk);
+  f.lk.cfg.transmitEnabled = 0;  // no sending notices on the status line
   for (int i = 0; i < 3; ++i) core::MainLoopPass(f.lk);
   auto closed = std::make_unique<platform::MemoryPort>();
   closed->Inject("\x01" "2.ABC");
@@ -130,6 +136,7 @@ TEST(MainLoop, MissingOrClosedSecondPortIsSkippedSilently) {
 TEST(MainLoop, HeldGpsUpdateIsStoredAfterItsHoldTime) {
   Fixture f;
   core::StartDisplay(f.lk);
+  f.lk.cfg.transmitEnabled = 0;  // the beacon dialogue would let time go by
   auto& c = f.lk.core;
   auto& st = f.lk.stations;
   st.positCount = 1;

@@ -36,6 +36,7 @@ double Gap(double from, double to) { return to >= from ? to - from : to + 86400 
 TEST(PeriodicPass, RunsEveryFourAndAHalfToFiveAndAHalfSeconds) {
   Fixture f;
   core::StartDisplay(f.lk);
+  f.lk.cfg.transmitEnabled = 0;  // the TNC dialogue of a beacon takes time of its own
   const auto at = PeriodicTimes(f, 120);
   ASSERT_GE(at.size(), 21u);
   bool varied = false;
@@ -127,6 +128,7 @@ TEST(PeriodicPass, TimedSteps) {
   Fixture f;
   core::StartDisplay(f.lk);
   auto& lk = f.lk;
+  lk.cfg.transmitEnabled = 0;  // only the alarm sounds
   const double now = f.pf.clock.Now();
   lk.stations.alarmPosit = 4;
   lk.cfg.hfBand = -1;

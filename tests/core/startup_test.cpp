@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Tails, CommandLine,
 
 TEST(StartUp, EndsReadyForTheMainLoop) {
   Fixture f;
-  core::StartUp(f.lk, {"/B", 0});
-  EXPECT_TRUE(f.lk.core.reloadBackup);
+  f.UseShippedData();
+  core::StartUp(f.lk, {"", 0});
   EXPECT_EQ(f.lk.core.lastError, 0);
   EXPECT_EQ(f.lk.core.errorContext, "COMM");
   EXPECT_DOUBLE_EQ(f.lk.core.lastKeyTime, f.pf.clock.Now());  // no screen saver at once

@@ -73,4 +73,8 @@ void Fixture::CopyData(const std::string& name) const {
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+void Fixture::UseShippedData() const {
+  fs::copy(fs::path(LORK_DATA_DIR), dir.path(), fs::copy_options::recursive | fs::copy_options::skip_existing);
+}
+
 }  // namespace lork::test

@@ -72,6 +72,9 @@ class Fixture {
 
   // Copies tests/data/<name> (a small station directory) into dir.
   void CopyData(const std::string& name) const;
+  // Makes dir a station directory as shipped (maps, map lists, TNC files),
+  // for tests that start the whole program.
+  void UseShippedData() const;
 };
 
 }  // namespace lork::test
