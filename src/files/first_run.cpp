@@ -108,7 +108,7 @@ std::string PortFromAnswer(std::string_view answer) {
   if (StartsWith(u, 'N')) return "NONE";
   if (const int com = platform::ComNumber(u)) return "COM" + std::to_string(com) + ":";
   if (!a.empty() && a[0] == '/') return a;  // a device path
-  for (std::string_view form : {"TCP:", "KISS:", "KISSTCP:", "SIM:"})
+  for (std::string_view form : {"TCP:", "KISS:", "KISSTCP:", "SIM:", "FILE:"})
     if (u.size() >= form.size() && u.compare(0, form.size(), form) == 0) return a;
   return "";
 }
