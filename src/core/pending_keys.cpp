@@ -69,14 +69,6 @@ void SettingsLine(Lork&) {}
 }  // namespace map
 
 namespace transmit {
-// Stand-in until messages are built.
-void ComposeMessage(Lork&) {}
-// Stand-in until messages are built.
-void EraseOutgoing(Lork&) {}
-// Stand-in until messages are built.
-void KillIncoming(Lork&) {}
-// Stand-in until messages are built: the page is only named.
-void MessagesPage(Lork& lk) { ListScreen(lk, "MSGS"); }
 // Stand-in until objects are built.
 void AddObject(Lork&) {}
 // Stand-in until objects are built.
@@ -88,14 +80,6 @@ void OwnHeadingEntry(Lork&) {}
 // Stand-in until the own position entry is built.
 void OwnPositionEntry(Lork&) {}
 }  // namespace transmit
-
-namespace receive {
-// Stand-in until bulletin reception is built.
-void EraseBulletins(Lork& lk) {
-  lk.rx.bulletinCount = 0;
-  lk.rx.newBulletin = false;
-}
-}  // namespace receive
 
 namespace gps {
 // Stand-in until NMEA output is built: nothing is written.

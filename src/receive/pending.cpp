@@ -15,13 +15,6 @@ void NmeaDecode(Lork&, std::string&, int, const std::string&, std::string&) {}
 void ArnavDecode(Lork&, std::string&, int, std::string&) {}
 }  // namespace gps
 
-namespace receive {
-// Stand-in until message reception is built: the message is not stored.
-void MsgReceive(Lork& lk, std::string&, int, const std::string&) { lk.rx.rxStatus = "Msg:"; }
-// Stand-in until message reception is built: nothing stored, no reply.
-void MsgToMe(Lork&, const std::string&, const std::string&, std::string& reply) { reply.clear(); }
-}  // namespace receive
-
 namespace special {
 // Stand-in until grid squares are built: no locator is valid.
 void parseGdSq(Lork&, std::string&, int&, const std::string&, std::string& posText, std::string& symText) {

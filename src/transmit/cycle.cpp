@@ -15,6 +15,7 @@
 #include "tnc/commands.h"
 #include "tnc/ports.h"
 #include "tnc/reader.h"
+#include "transmit/messages.h"
 #include "transmit/objects.h"
 #include "transmit/own_position.h"
 #include "transmit/paths.h"
@@ -276,6 +277,7 @@ void MessagePass(Lork& lk, const std::string& kind) {
       }
     }
     if (tx.msgNextSend[slot] > now) tx.messageNextTime = std::min(tx.messageNextTime, static_cast<double>(tx.msgNextSend[slot]));
+    if (bulletin) OwnBulletin(lk, line);
   }
 }
 

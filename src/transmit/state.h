@@ -10,6 +10,7 @@ struct TransmitState {
   std::array<std::string, 11> OutMsgs;
   std::array<float, 11> msgNextSend{}, msgSendPeriod{};
   int outCount = 0;  // OutMsgs lines 1..outCount in use
+  int msgNumber = 0;  // number of the last composed line, 1..9 (0 none yet)
   std::array<std::string, 13> DigiPathTable;  // 64 characters each
 
   // Mode timers of the periodic pass (times of day in seconds).
