@@ -82,7 +82,8 @@ bool DropOneOutgoing(Lork& lk, bool fromComposeS) {
   if (const int top = c.textRows - 1 - InCount(lk) - count; top >= 1) core::BlankRow(lk, top);
   DropOutgoing(lk, j);
   if (firstDropped && OutCount(lk) >= 1) {
-    tx.msgNextSend[1] = static_cast<float>(lk.pf.clock.Now());
+    // Due now: a time equal to the clock is not yet past.
+    tx.msgNextSend[1] = static_cast<float>(lk.pf.clock.Now() - 1);
     tx.msgSendPeriod[1] = 8;
     MessagePass(lk, "");
   }
