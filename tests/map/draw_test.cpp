@@ -195,6 +195,25 @@ TEST_F(Features, ThePerspectiveViewDrawsLinesTowardsTheHorizon) {
   EXPECT_EQ(f.Text(3, 74, 7), "ALT(ft)");
 }
 
+TEST(DrawMap, ALineOfAColourTheScreenLacksIsNotDrawn) {
+  MapFixture f;
+  std::string map = "40\r\n79\r\n60\r\n0\r\n0\r\n0\r\n0\r\nPlain\r\n";
+  for (int colour : {3, 20, -3}) {
+    map += "0,0\r\n" + std::to_string(colour) + "\r\n";
+    for (int x = 41; x <= 185; x += 16) map += std::to_string(x) + ",60\r\n";
+  }
+  f.Write("MAPS/T.MAP", map);
+  f.Write("MAPLISTS/MAPLIST.TST", "39\r\n77\r\n64\r\n0\r\n* BEGIN *\r\nT.MAP,39,77,5000\r\n");
+  LoadMapList(f.lk);
+  f.lk.cfg.mapCentreLat = 39;
+  f.lk.cfg.mapCentreLon = 77;
+  DrawMap(f.lk);
+  // All three lines lie on row 175, the bad ones drawn last; only colour 3 shows.
+  EXPECT_GT(f.Count(3, 0, 172, 639, 178), 390);
+  EXPECT_EQ(f.Count(4, 0, 172, 639, 178), 0);   // 20 would wrap to 4
+  EXPECT_EQ(f.Count(13, 0, 172, 639, 178), 0);  // -3 would wrap to 13
+}
+
 // Points and labels far outside any screen, bad colours and broken records:
 // the drawing stays on the page and the program goes on.
 TEST(DrawMap, HostileMapsDrawSafely) {
