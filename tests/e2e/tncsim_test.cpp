@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "lork_run.h"
 #include "platform/errors.h"
 #include "platform/serial.h"
 
@@ -183,6 +184,51 @@ TEST_F(TncsimProgram, RefusesBadOptions) {
     ASSERT_TRUE(sim.Running());
     EXPECT_EQ(sim.Stop(0), 2);
   }
+}
+
+// The program itself on the simulator's pseudo-terminal, as on a serial TNC:
+// first-run answers name the device, the stations heard fill the POSITS
+// list, and the COMM terminal shows the TNC and hands it back on Escape.
+TEST_F(TncsimProgram, LorkOnItsPseudoTerminalListsTheStationsHeard) {
+  Tncsim sim({"--pty", "--seed", "4", "--rate", "300"});
+  ASSERT_TRUE(sim.Running());
+  const std::string device = sim.FirstLine();
+  ASSERT_TRUE(device.starts_with("/dev/")) << device;
+
+  TempDir t;
+  RunSpec init;
+  init.args = {"--init", "station"};
+  init.cwd = t.path();
+  ASSERT_EQ(RunLork(init).exitCode, 0);
+  WriteFile(t.path() / "keys",
+            "wait 1\ntext n0test\nenter\ntext " + device +
+                "\nenter\ntext 9600\nenter\nenter\nenter\nenter\nenter\nenter\nenter\n"
+                "wait 20\nkey P\nwait 1\nscreen-text posits.txt\n"
+                "key O\nkey C\nenter\nwait 2\nscreen-text comm.txt\nesc\nwait 3\nquit\n");
+  RunSpec run;
+  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--time-scale", "1",
+              "--exit-after", "60"};
+  run.cwd = t.path();
+  RunResult r = RunLork(run);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  const std::string posits = ReadFile(t.path() / "posits.txt");
+  int stations = 0;
+  for (size_t at = 0, row = 1; at < posits.size(); ++row) {
+    size_t end = posits.find('\n', at);
+    if (end == std::string::npos) end = posits.size();
+    const std::string line = posits.substr(at, end - at);
+    // Entries from row 6; the own station is the first of them.
+    if (row >= 7 && row <= 22 && line.size() > 43 && line[25 + 7] >= 'N' && line.substr(0, 9) != "N0TEST   ")
+      ++stations;
+    at = end + 1;
+  }
+  EXPECT_GE(stations, 3) << posits;
+  const std::string comm = ReadFile(t.path() / "comm.txt");
+  // The terminal: what the TNC prints, under the terminal's own notice.
+  EXPECT_NE(comm.find("LORK is suspended."), std::string::npos) << comm;
+  EXPECT_NE(comm.find(">LORK"), std::string::npos) << comm;
+  EXPECT_EQ(sim.Stop(), 0);
 }
 
 }  // namespace
