@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "files/config_ask.h"
 #include "files/settings.h"
+#include "map/symbols.h"
 #include "help/title.h"
 #include "map/draw.h"
 #include "platform/disk.h"
@@ -33,20 +34,6 @@ constexpr int kFirstPathLine = 30, kLastPathLine = 41;
 constexpr int kFirstViewLine = 42;  // slots 3..9 on lines 42..48
 constexpr int kFirstViewSlot = 3;
 
-// The symbol overlay glyphs drawn inside overlay shapes.
-constexpr std::array<std::string_view, 22> kOverlayGlyphs = {
-    "c0bm-3,-2er3fd3gl3hu2",        "c0u3ged5rl2",
-    "c0bm-3,-2er3fgm-4,2dr5",       "c0bm-3,-2er3fglrfdgl3h",
-    "c0bm+1,-3g5r6bm-1,-2d3",       "c0bm+2,-3l5d2r4fdgl3h",
-    "c0bm+2,-2hl3gd3fr3ehl3",       "c0bm-2,-2ur5g4d",
-    "c0bul2her3fgl3gdfr3euh",       "c0bm-3,1fr3eu3hl3gfr4",
-    "nl4nr4nu4nd4",                 "c0bm-3,+2u3e2f2d3bm-4,-2c0r3",
-    "c0bm-3,+2u5r3fgl3r3fdgl3",     "c0bm+1,-2hl2gd3fr2e",
-    "c0bm-3,+1u4r3fd3gl3",          "c0bm+1,-3l4d5r4bm-1,-3l2",
-    "c0bm+1,-3l4d5u2r3",            "c0bm+1,-2hl2gd3fr2eul",
-    "c0bm+1,-3d5u3l4u2d5",          "c0bm-1,0u3rl2rd5rl2r",
-    "c0bm+1,-3l2r2ld5l3hu",         "ne4nf4ng4nh4",
-};
 
 // One value of a field line.
 struct Field {
@@ -296,8 +283,7 @@ void ApplyDefaults(Lork& lk) {
   lk.tx.DigiPathTable[0] = PadTo("", kPathEntryWidth);
   for (int i = 1; i <= 12; ++i) lk.tx.DigiPathTable[i] = PadTo("*", kPathEntryWidth);
   lk.tx.tncPath = lk.cfg.digiPath;
-  for (size_t i = 0; i < kOverlayGlyphs.size(); ++i)
-    lk.map.OverlayGlyphs[i] = std::string(kOverlayGlyphs[i]);
+  map::SetSymbolDefaults(lk);
 }
 
 void SetDefaults(Lork& lk) {
