@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dispatch.h"
 #include "core/prompts.h"
 #include "receive/dispatch.h"
 #include "stations/table.h"
@@ -258,6 +259,27 @@ TEST_F(ComposeTest, MessagesPageListsOutgoingAboveIncoming) {
   EXPECT_EQ(RTrim(fx.Row(rows - 3)), "Fm K1ABC    :first in");
   EXPECT_EQ(RTrim(fx.Row(rows - 2)), "Fm K1ABC    :no number");
   EXPECT_EQ(RTrim(fx.Row(rows - 1)), "");
+}
+
+TEST_F(ComposeTest, CommandKeysReachTheMessageRoutines) {
+  auto key = [&](const std::string& code, const std::string& typed = "") {
+    fx.keys.Push(code);
+    fx.keys.Type(typed);
+    core::DispatchCommand(lk);
+  };
+  key("R");
+  EXPECT_EQ(lk.core.screenName, "MSGS");
+  key("S", "W1AW\rfrom the S key\r");
+  EXPECT_EQ(Out(1), "To W1AW     :from the S key{1");
+  lk.rx.inCount = 1;
+  lk.rx.MsgInText[1] = "K1ABC    :hello{3";
+  key(std::string("\0<", 2), "from F2\r");  // F2
+  EXPECT_EQ(Out(2), "To K1ABC    :from F2{2");
+  SetCols(lk.tx.OutMsgs[1], 13, "*ACK* ");
+  key("E");
+  EXPECT_EQ(lk.tx.outCount, 1);
+  key("K");
+  EXPECT_EQ(lk.rx.inCount, 0);
 }
 
 }  // namespace
