@@ -202,6 +202,25 @@ TEST_F(ComposeTest, FullQueueRefusesSButF2DropsTheOldestMessageLine) {
   EXPECT_EQ(Out(9), "To K1ABC    :reply to you{1");
 }
 
+TEST_F(ComposeTest, IncomingAndOutgoingLinesShareTheScreen) {
+  lk.rx.inCount = 14;
+  for (int i = 1; i <= 14; ++i) lk.rx.MsgInText[i] = "K1ABC    :line " + std::to_string(i);
+  for (int j = 1; j <= 7; ++j) Queue("W1AW", "queued " + std::to_string(j), static_cast<char>('0' + j));
+  Compose("S", {"W1AW", "the 22nd line"});
+  EXPECT_EQ(lk.tx.outCount, 8);
+  Compose("S", {});
+  EXPECT_EQ(lk.tx.outCount, 8);
+  EXPECT_NE(Instr(Notice(), "*** Outgoing MSG buffer full!"), 0);
+}
+
+TEST_F(ComposeTest, MeteorScatterKeepsOnlyTheFirstLine) {
+  lk.tx.meteorScatterMode = -1;
+  Queue("W1AW", "the one burst line", '1');
+  Compose("S", {"K1ABC", "a second line"});
+  EXPECT_EQ(lk.tx.outCount, 1);
+  EXPECT_EQ(Out(1), "To W1AW     :the one burst line{1");
+}
+
 TEST_F(ComposeTest, EraseTakesAcknowledgedLinesFirstThenMessagesThenTheFirst) {
   Queue("BLN1", "bulletin", '1');
   Queue("W1AW", "message", '2');
