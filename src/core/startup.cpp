@@ -130,6 +130,9 @@ void StartDisplay(Lork& lk) {
 
   // 4. Mouse: the program draws its own cursor.
   c.mousePresent = lk.pf.mouse && lk.pf.mouse->Reset();
+  // The PC's driver reset leaves the pointer mid-screen; back-ends that
+  // keep their own position start there too, on the map centre.
+  if (c.mousePresent) lk.pf.mouse->SetPosition(320, c.centreY);
 
   // 5. Perspective constants of the altitude view.
   lk.map.perspA = 175;
