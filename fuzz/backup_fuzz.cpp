@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/lork.h"
+#include "fuzz_support.h"
 #include "core/text.h"
 #include "files/backup.h"
 #include "platform/disk.h"
@@ -21,39 +22,12 @@ using namespace lork;
 
 namespace {
 
-platform::Platform& Pc() {
-  static std::unique_ptr<platform::Platform> pc = [] {
-    const auto dir = std::filesystem::temp_directory_path() / "lork-backup-fuzz";
-    std::filesystem::create_directories(dir);
-    platform::headless::Options o{platform::Adapter::Ega(), dir,
-                                  platform::Clock::Virtual(12 * 3600, {2026, 12, 14}, 0), "", false};
-    return platform::headless::MakePlatform(o);
-  }();
-  return *pc;
-}
+platform::Platform& Pc() { return fuzz::SharedPlatform("lork-backup-fuzz", 12 * 3600, {2026, 12, 14}); }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
 
 void CheckTables(const Lork& lk) {
-  const auto& st = lk.stations;
-  Check(st.positCount >= 0 && st.positCount <= stations::kMaxPosits);
-  Check(st.latestCount >= 0 && st.latestCount <= stations::kMaxLatest);
-  Check(st.allCount >= 0 && st.allCount <= stations::kMaxAll);
-  Check(st.mailIndex >= 0 && st.mailIndex <= stations::kMailSlots);
-  Check(st.hourCount >= 0 && st.hourCount < stations::kMaxHourColumns);
-  Check(lk.rx.inCount >= 0 && lk.rx.inCount <= 22);
-  Check(lk.tx.outCount >= 0 && lk.tx.outCount <= 10);
-  Check(lk.rx.bulletinCount >= 0 && lk.rx.bulletinCount <= 23);
-  for (const auto& r : st.PositsTable) Check(r.size() == 80);
-  for (const auto& r : st.LatestTable) Check(r.size() == 120);
-  for (const auto& r : st.PathTable) Check(r.size() == 80);
-  for (const auto& r : st.AllTable) Check(r.size() == 120);
-  for (const auto& r : st.MailLog) Check(r.size() == 80);
-  for (const auto& r : lk.rx.MsgInText) Check(r.size() <= 120);
-  for (const auto& r : lk.tx.OutMsgs) Check(r.size() <= 120);
-  Check(std::isfinite(lk.cfg.mapCentreLat) && std::isfinite(lk.cfg.viewRange));
+  fuzz::CheckTables(lk);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/lork.h"
+#include "fuzz_support.h"
 #include "core/text.h"
 #include "platform/headless/headless.h"
 #include "receive/dispatch.h"
@@ -22,34 +23,12 @@ using namespace lork;
 
 namespace {
 
-platform::Platform& Pc() {
-  static std::unique_ptr<platform::Platform> pc = [] {
-    const auto dir = std::filesystem::temp_directory_path() / "lork-rx-fuzz";
-    std::filesystem::create_directories(dir);
-    platform::headless::Options o{platform::Adapter::Ega(), dir,
-                                  platform::Clock::Virtual(23 * 3600 + 3590, {2026, 12, 31}, 0), "", false};
-    return platform::headless::MakePlatform(o);
-  }();
-  return *pc;
-}
+platform::Platform& Pc() { return fuzz::SharedPlatform("lork-rx-fuzz", 23 * 3600 + 3590, {2026, 12, 31}); }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
 
 void CheckTables(const Lork& lk) {
-  const auto& st = lk.stations;
-  Check(st.positCount >= 0 && st.positCount <= stations::kMaxPosits);
-  Check(st.latestCount >= 0 && st.latestCount <= stations::kMaxLatest);
-  Check(st.allCount >= 0 && st.allCount <= stations::kMaxAll);
-  Check(st.curPosit >= -1 && st.curPosit <= st.positCount);
-  Check(st.curLatest >= -1 && st.curLatest <= st.latestCount);
-  for (const auto& r : st.PositsTable) Check(r.size() == 80);
-  for (const auto& r : st.LatestTable) Check(r.size() == 120);
-  for (const auto& r : st.PathTable) Check(r.size() == 80);
-  for (const auto& r : st.AllTable) Check(r.size() == 120);
-  for (const auto& col : st.HeardCounts)
-    for (auto n : col) Check(n >= 0 && n <= 99);
+  fuzz::CheckTables(lk);
   Check(!lk.rx.rxStatus.empty());
   Check(lk.rx.followUpLine.size() < 4096);
 }
