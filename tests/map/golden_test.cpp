@@ -9,7 +9,7 @@
 #include "map/draw.h"
 #include "map/maplist.h"
 #include "map_fixture.h"
-#include "platform/png_writer.h"
+#include "support/golden.h"
 
 namespace lork::map {
 namespace {
@@ -17,15 +17,7 @@ namespace {
 using test::MapFixture;
 
 void ExpectGolden(MapFixture& f, const std::string& name) {
-  const std::string golden = std::string(LORK_TEST_DATA) + "/maps/golden/" + name;
-  if (std::getenv("LORK_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(platform::WritePng(f.pf.screen, f.pf.screen.VisualPage(), golden));
-    return;
-  }
-  const std::string out = (std::filesystem::current_path() / "map_golden").string();
-  std::filesystem::create_directories(out);
-  const auto cmp = platform::ComparePng(f.pf.screen, f.pf.screen.VisualPage(), golden, out);
-  EXPECT_TRUE(cmp.same) << cmp.message;
+  test::ExpectGolden(f.pf.screen, "maps/golden/" + name);
 }
 
 // MAP "Alt" from the bay map to the wide one before it: every colour of the

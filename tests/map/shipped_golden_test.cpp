@@ -3,14 +3,12 @@
 // LORK_UPDATE_GOLDEN=1 in the environment writes the pictures instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/run.h"
 #include "map/draw.h"
 #include "map/maplist.h"
-#include "platform/png_writer.h"
+#include "support/golden.h"
 #include "support/fixture.h"
 
 namespace lork::map {
@@ -33,17 +31,7 @@ class ShippedMaps : public ::testing::Test {
     f.lk.map.mapSize = range;
   }
 
-  void ExpectGolden(const std::string& name) {
-    const std::string golden = std::string(LORK_TEST_DATA) + "/maps/golden/" + name;
-    if (std::getenv("LORK_UPDATE_GOLDEN") != nullptr) {
-      ASSERT_TRUE(platform::WritePng(f.pf.screen, f.pf.screen.VisualPage(), golden));
-      return;
-    }
-    const std::string out = (std::filesystem::current_path() / "map_golden").string();
-    std::filesystem::create_directories(out);
-    const auto cmp = platform::ComparePng(f.pf.screen, f.pf.screen.VisualPage(), golden, out);
-    EXPECT_TRUE(cmp.same) << cmp.message;
-  }
+  void ExpectGolden(const std::string& name) { test::ExpectGolden(f.pf.screen, "maps/golden/" + name); }
 
   test::Fixture f;
 };
