@@ -1,7 +1,8 @@
-// Station plotting and the map cursor.
+// Station plotting, the map cursor and the settings line.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lork {
 struct Lork;
@@ -30,5 +31,34 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& rec, const std::s
 
 // Redraws the CONTROLS and SETUP summary line (Tab).
 void SettingsLine(Lork& lk);
+
+// The course/speed extension of a record, or the DF and PHG fields.
+struct Extension {
+  double course = 0, speed = 0;
+  std::string courseText = "000", speedText = "000";  // 3 characters each
+  std::string dfBearing, dfQuality;                   // DF reports only
+  int commentCol = 45;
+  std::string phg = "PHG3130";  // "PHG" or "DFS" and four digits
+};
+Extension ReadExtension(std::string_view rec, char symCode);
+
+// Age in hours (0..48) of an 8-character stamp: a mark, DDHHMM and a zone
+// character ("z" UTC, "/" local, "h" HHMMSS of today).
+double StationAge(const Lork& lk, std::string_view stamp);
+
+// Latitude and longitude offsets (degrees, west positive) of a point at
+// `bearing` degrees true and `distance` nautical miles: the point lies at
+// lat + dLat, lon - dLon.
+void LOBcal(const Lork& lk, double bearing, double distance, double& dLat, double& dLon);
+
+// The callsign label of a symbol at pixel (x, y), under the range and
+// screen rules; in `colour` (the station's, so an erase dims it too), or
+// the present text colour when negative.
+void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, char mark,
+                   const std::string& label, int colour = -1);
+
+// The colour a record is drawn in before the age and weather rules, from
+// its entry mark and mode.
+int ReportColour(const Lork& lk, std::string_view rec, int mode);
 
 }  // namespace lork::map

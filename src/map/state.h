@@ -27,6 +27,8 @@ struct MapState {
   // Display modes (flags -1 on, 0 off) and the SHOW JUST selection.
   double perspectiveView = 0, borderMode = 0, hierarchyMode = 0;
   double dfPlotOn = 0, phgPlotMode = 0;
+  // During a track replay: every symbol drawn as the dot "/" (-1 on).
+  double dotsOnly = 0;
   std::string showJust;     // "", a symbol code, "DoL", "DoM", "DoW", "spcl"
   double showJustOff = -1;  // -1 while no selection is active
   // Map choice: -1 automatic, else the slot the operator locked.
@@ -67,6 +69,12 @@ struct MapState {
          showLabels = -1, showRoads = -1, highlightRailroads = 0, showWater = -1, tintOn = 0;
   // Pixel where the cursor sprite was last put; (0, 0) after a cleared page.
   int cursorPixelX = 0, cursorPixelY = 0;
+  // Where the last station symbol went and the far end of its course
+  // leader; track replay erases that leader before the next point.
+  double plotX = 0, plotY = 0, leaderX = 0, leaderY = 0;
+  // The own course in degrees true, entered by hand without a GPS; turns the
+  // own station's DF line.
+  double ownCourse = 0;
 };
 
 // Slot and list capacities.

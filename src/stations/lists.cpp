@@ -15,20 +15,6 @@
 
 namespace lork {
 
-namespace map {
-// Stand-in until station plotting is built: the SHOW JUST symbol rule,
-// to move there with DrwUnit.
-bool ShowJustTest(char symCode, const std::string& showJust, int colour) {
-  static constexpr std::string_view kSymbols = "'=>abvfjksuABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";
-  const size_t at = kSymbols.find(symCode);  // 0-based: positions 1-28 are 0..27
-  if (showJust == "DoW" && (symCode == '"' || (at != std::string_view::npos && at >= 28))) return true;
-  if (showJust == "DoM" && at != std::string_view::npos && at < 28) return true;
-  if (showJust.size() == 1 && showJust[0] == symCode) return true;
-  if (showJust == "spcl") return true;
-  return showJust == "DoL" && colour != 8;
-}
-}  // namespace map
-
 namespace stations {
 
 namespace {

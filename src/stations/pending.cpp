@@ -8,11 +8,6 @@
 
 namespace lork {
 
-namespace map {
-// Stand-in until station plotting is built: nothing is drawn.
-void DrwUnit(Lork&, double&, const std::string&, const std::string&, double, int) {}
-}  // namespace map
-
 namespace stations {
 // Stand-in until station selection is built: the map never follows.
 bool AutoTrack(Lork&, bool, double, double) { return false; }
