@@ -86,14 +86,9 @@ namespace gps {
 void NmeaOut(Lork&, int) {}
 // Stand-in until GPS input is built.
 void ForceGpsFix(Lork&) {}
+// Stand-in until GPS input is built: no sentence gives a position.
+std::string NmeaToRecord(Lork&, const std::string&) { return {}; }
 }  // namespace gps
-
-namespace files {
-// Stand-in until track replay is built.
-void ReplayFile(Lork&) {}
-// Stand-in until track replay is built.
-void ReplayMemory(Lork&) {}
-}  // namespace files
 
 namespace special {
 // Stand-in until the CONTROLS menu is built: no key handed back.

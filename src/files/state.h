@@ -24,6 +24,12 @@ struct FilesState {
   std::string nmeaLogName;
   // The map view DX cluster mode returns to: start-up's, or the last save's.
   double dxReturnLat = 0, dxReturnLon = 0, dxReturnRange = 8192;
+
+  // Track replay: the file name entered last (the next default), and the
+  // delay between reports and the pause of the replay running.
+  std::string lastReplayName;
+  double replayDelay = 0.4;
+  bool replayPaused = false;
 };
 
 }  // namespace lork::files

@@ -1,6 +1,8 @@
 // NMEA input and output.
 #pragma once
 
+#include <string>
+
 namespace lork {
 struct Lork;
 }
@@ -11,5 +13,7 @@ namespace lork::gps {
 void NmeaOut(Lork& lk, int slot);
 // F8: the next GPS/HSP refresh is due at once.
 void ForceGpsFix(Lork& lk);
+// One NMEA sentence as a PositRecord; "" when it holds no position.
+std::string NmeaToRecord(Lork& lk, const std::string& sentence);
 
 }  // namespace lork::gps
