@@ -63,11 +63,6 @@ void NextWxStation(Lork&) {}
 void EditCourseSpeed(Lork&) {}
 }  // namespace stations
 
-namespace map {
-// Stand-in until station plotting is built.
-void SettingsLine(Lork&) {}
-}  // namespace map
-
 namespace transmit {
 // Stand-in until objects are built.
 void AddObject(Lork&) {}

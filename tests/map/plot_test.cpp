@@ -293,5 +293,55 @@ TEST(DrwUnit, BadRecordsNeverCrashOrDrawOffThePage) {
   }
 }
 
+TEST(MoveCursor, SpriteMovesByExclusiveOrAndReadoutWaitsForKeys) {
+  PlotFixture f;
+  f.lk.core.lastKeyTime = f.pf.clock.Now();
+  f.lk.map.cursorLat = 38.9;
+  f.lk.map.cursorLon = 76.5;
+  EXPECT_EQ(MoveCursor(f.lk), "3854.00N/07630.00W");
+  EXPECT_GT(f.Count(14, 310, 165, 330, 185), 0);
+  EXPECT_TRUE(f.lk.map.readoutPending);  // keys still coming: no read-out yet
+  EXPECT_EQ(f.Text(1, 1, 4), "    ");
+
+  f.Advance(1);
+  f.lk.map.cursorLat = 39.0;
+  MoveCursor(f.lk);
+  EXPECT_EQ(f.Count(14, 310, 165, 330, 185), 0);  // gone from the old place
+  EXPECT_GT(f.Count(14, 310, 150, 330, 164), 0);
+  EXPECT_FALSE(f.lk.map.readoutPending);
+  EXPECT_EQ(f.Text(1, 1, 16), " Rng  64 Nmiles ");
+  EXPECT_EQ(f.Text(2, 1, 15), " Lat  39 00.00N");
+  EXPECT_EQ(f.Text(3, 1, 15), " Lon 076 30.00W");
+
+  f.lk.map.kmUnits = -1;
+  f.lk.map.cursorLat = 60;  // off the map: nothing left behind
+  MoveCursor(f.lk);
+  EXPECT_EQ(f.Count(14, 0, 20, 639, 349), 0);
+  EXPECT_EQ(f.Text(1, 1, 16), " Rng 120 Kmetrs ");
+}
+
+TEST(SettingsLine, FieldsFromTheSettings) {
+  PlotFixture f;
+  auto& c = f.lk.cfg;
+  c.tncBaud = "9600";
+  c.cwSpeed = 15;
+  c.refreshPeriod = 30;
+  c.sensorPeriod = 540;
+  c.digiRole = "RELAYING";
+  c.mapListName = "MAPLIST.USA";
+  c.junkFilter = -1;
+  SettingsLine(f.lk);
+  const int row = f.lk.core.textRows - 2;
+  EXPECT_EQ(f.Row(row),
+            "     | TNC | 9600    | 15|gfl| JUNK | 30/540|dgps|MYA RELAYI|    | .USA| BEEPS  ");
+  c.gpsPortEnabled = -1;
+  c.redrawAfterBeacon = -1;
+  c.altPathPercent = 25;
+  c.altPathName = "ALT";
+  SettingsLine(f.lk);
+  EXPECT_EQ(f.Text(row, 6, 16), "| gps | REDRAW  ");
+  EXPECT_NE(f.Row(row).find("|ALT25"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lork::map
