@@ -173,6 +173,53 @@ TEST(DrawCallLabel, RangeRulesAndTheRightEdge) {
   EXPECT_EQ(f.Text(10, 41, 6), "MARKED");
 }
 
+TEST(DrwUnit, SymbolColourFromWeatherRelaysAndReplay) {
+  struct Case {
+    char sym;
+    std::string ext;
+    double replay;
+    int colour;
+  };
+  const Case cases[] = {
+      {'-', "", 0, 7},             // "/" local entry stamp: grey
+      {'_', "000/000g005t045", 0, 9},
+      {'-', "WIDE-RN", 0, 10},
+      {'-', "090/000 CZAR", 0, 12},
+      {'-', "", 1, 11},
+  };
+  for (const auto& c : cases) {
+    PlotFixture f;
+    f.lk.cfg.fadeGray = 0;
+    f.lk.map.showCalls = 0;
+    f.lk.map.showHeadings = 0;
+    f.Draw(Record("X", 38.9, 76.5, c.sym, c.ext, "141200", "/141200/"), kDrawFull, c.replay);
+    EXPECT_GT(f.Count(c.colour, 300, 155, 340, 195), 0) << c.sym << " " << c.ext;
+    for (int other : {7, 9, 10, 11, 12}) {
+      if (other == c.colour) continue;
+      EXPECT_EQ(f.Count(other, 300, 155, 340, 195), 0) << c.sym << " " << c.ext << " " << other;
+    }
+  }
+}
+
+TEST(DrwUnit, StormRadiiAndAltitudeStalk) {
+  PlotFixture f;
+  f.lk.map.showCalls = 0;
+  // Hurricane with 50 and 100 mile radii: 50 x pixelsPerDegree / 51 pixels.
+  f.Draw(Record("STORM", 38.9, 76.5, '@', "090/010 HC>050&100"));
+  const double r1 = 50 * f.lk.map.pixelsPerDegree / 51;
+  EXPECT_EQ(f.Pixel(320 + static_cast<int>(std::lround(r1)), 175), 12);
+  EXPECT_EQ(f.Pixel(320 + static_cast<int>(std::lround(2 * r1)), 175), 14);
+
+  PlotFixture g;
+  g.lk.map.perspectiveView = -1;
+  g.lk.map.showCalls = 0;
+  g.lk.map.mapSize = 64;
+  g.Draw(Record("PLANE", 38.9, 76.5, '^', "090/100/A=064000"));
+  // 64000 ft over a map of size 64 lifts by 292 x 2 / 10 pixels from 292.
+  EXPECT_NEAR(g.lk.map.plotY, 292 - 58.4, 1e-6);
+  EXPECT_GT(g.Count(7), 0);
+}
+
 TEST(DrwUnit, FadedStationIsGreyWithoutLabelOrLeader) {
   PlotFixture f;
   f.lk.cfg.deadReckoning = -1;
