@@ -12,6 +12,7 @@
 #include "core/lork.h"
 #include "core/text.h"
 #include "files/replay.h"
+#include "map/maplist.h"
 #include "stations/state.h"
 #include "support/fixture.h"
 
@@ -144,6 +145,23 @@ TEST(ReplayFile, DotsAndCallsKeys) {
   EXPECT_EQ(dots, (std::vector<double>{0, -1, -1}));
   EXPECT_EQ(f.lk.map.dotsOnly, 0);   // cleared at the end
   EXPECT_EQ(f.lk.map.showCalls, 0);  // stays as left
+}
+
+TEST(ReplayFile, ZoomKeysCentreOnTheReportShown) {
+  ReplayFixture f;
+  f.UseShippedData();
+  for (const char* d : {"BAKS", "HSTS"}) fs::create_directories(f.dir.path() / d);
+  f.Write("HSTS/T.HST", kRec1 + "\r\n" + kRec2 + "\r\n" + kRec3 + "\r\n");
+  f.lk.cfg.viewRange = 64;
+  map::LoadMapList(f.lk);
+  ASSERT_FALSE(f.lk.core.endProgram);
+  f.keyAt = {{2, std::string("\0Q", 2)}};  // PgDn
+  f.Replay("T");
+  EXPECT_EQ(f.drawn.size(), 3u);
+  EXPECT_EQ(f.lk.cfg.viewRange, 32);
+  EXPECT_NEAR(f.lk.cfg.mapCentreLat, 39 + 2.2 / 60, 1e-4);
+  EXPECT_NEAR(f.lk.cfg.mapCentreLon, 76 + 34.1 / 60, 1e-4);
+  EXPECT_FALSE(f.lk.core.endProgram);
 }
 
 TEST(ReplayFile, OneLetterAutotrackFiltersWithoutMovingTheMap) {
