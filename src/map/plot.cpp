@@ -43,10 +43,9 @@ bool OwnStation(const Lork& lk, std::string_view rec) {
   return Cols(rec, 1, 9) == Cols(lk.stations.PositsTable[0], 1, 9);
 }
 
-// "PHG"/"DFS" + p h g d: the range in miles; the centre may move towards
-// the directivity.
-double PhgRange(const Lork& lk, const std::string& group, std::string_view rec, bool ownStation,
-                double& bearing) {
+// "PHG"/"DFS" + p h g d: the range in miles, and the directivity bearing
+// the circle's centre moves towards (0: none).
+double PhgRange(const Lork& lk, const std::string& group, bool ownStation, double& bearing) {
   auto digit = [&](int col) {
     const char c = col <= static_cast<int>(group.size()) ? group[col - 1] : '0';
     return c >= '0' && c <= '9' ? c - '0' : 0;
@@ -56,7 +55,6 @@ double PhgRange(const Lork& lk, const std::string& group, std::string_view rec, 
   if (power < 1) power = 0.8;
   if (dfs) power = lk.map.phgPlotMode == 2 ? 10 / power : 10;
   if (!ownStation) power = 10;
-  (void)rec;
   const double height = 10 * std::pow(2.0, digit(5));
   const double gain = std::pow(10.0, digit(6) / 10.0);
   bearing = std::min(digit(7) * 45.0, 360.0);
@@ -364,7 +362,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
 
   if (m.phgPlotMode != 0) {
     double bearing = 0;
-    const double range = PhgRange(lk, ext.phg, rec, own, bearing);
+    const double range = PhgRange(lk, ext.phg, own, bearing);
     replayPoint = range;
     if (bearing != 0) {
       double dLat = 0, dLon = 0;
