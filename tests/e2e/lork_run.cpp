@@ -41,7 +41,7 @@ void WriteFile(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-RunResult RunLork(const RunSpec& spec) {
+RunResult RunLork(const RunSpec& how) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
@@ -49,7 +49,7 @@ RunResult RunLork(const RunSpec& spec) {
     if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const char* hidden : {"DISPLAY", "WAYLAND_DISPLAY", "LORK_HOME"}) env.erase(hidden);
-  for (const auto& [k, v] : spec.env) {
+  for (const auto& [k, v] : how.env) {
     if (v.empty()) env.erase(k);
     else env[k] = v;
   }
@@ -60,7 +60,7 @@ RunResult RunLork(const RunSpec& spec) {
   envp.push_back(nullptr);
 
   std::vector<std::string> argText = {LORK_EXE};
-  argText.insert(argText.end(), spec.args.begin(), spec.args.end());
+  argText.insert(argText.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (auto& s : argText) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -73,7 +73,7 @@ RunResult RunLork(const RunSpec& spec) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!spec.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.cwd.c_str());
+  if (!how.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, how.cwd.c_str());
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -82,7 +82,7 @@ RunResult RunLork(const RunSpec& spec) {
   RunResult result;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(static_cast<long>(spec.timeLimitSeconds * 1000));
+                  std::chrono::milliseconds(static_cast<long>(how.timeLimitSeconds * 1000));
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;

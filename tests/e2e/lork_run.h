@@ -37,7 +37,7 @@ struct RunSpec {
   double timeLimitSeconds = 90;
 };
 
-RunResult RunLork(const RunSpec& spec);
+RunResult RunLork(const RunSpec& how);
 
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& text);

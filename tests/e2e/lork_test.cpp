@@ -32,11 +32,11 @@ class LorkBinary : public ::testing::Test {
   fs::path Station() const { return t_.path() / "station"; }
 
   RunResult Run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-    RunSpec spec;
-    spec.args = std::move(args);
-    spec.cwd = t_.path();
-    spec.env = std::move(env);
-    return RunLork(spec);
+    RunSpec how;
+    how.args = std::move(args);
+    how.cwd = t_.path();
+    how.env = std::move(env);
+    return RunLork(how);
   }
 
   void Init() {

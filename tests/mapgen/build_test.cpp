@@ -22,7 +22,7 @@ Polyline Coast(int n, double lon, double lat, double r, int colour = 3) {
   return p;
 }
 
-MapSpec Spec(double lat, double lon, double range) {
+MapSpec MapAt(double lat, double lon, double range) {
   MapSpec s;
   s.lat = lat;
   s.lon = lon;
@@ -44,7 +44,7 @@ TEST(Simplify, SignificanceMatchesDouglasPeucker) {
 TEST(Budget, TheSearchFillsButNeverExceedsTheBudget) {
   const std::vector<Polyline> lines{Coast(20000, -76.5, 38.9, 1.0), Coast(5000, -75, 39.5, 0.3, 6)};
   for (int budget : {3000, 800, 120}) {
-    MapSpec s = Spec(38.9, -76.5, 200);
+    MapSpec s = MapAt(38.9, -76.5, 200);
     s.maxRecords = budget;
     BuildReport rep;
     const MapModel m = BuildMap(s, lines, {}, &rep);
@@ -54,7 +54,7 @@ TEST(Budget, TheSearchFillsButNeverExceedsTheBudget) {
     EXPECT_GT(rep.tolerance, 0);
   }
   // What fits is kept whole.
-  MapSpec s = Spec(38.9, -76.5, 200);
+  MapSpec s = MapAt(38.9, -76.5, 200);
   BuildReport rep;
   const MapModel m = BuildMap(s, {Coast(500, -76.5, 38.9, 1.0)}, {}, &rep);
   EXPECT_EQ(RecordCount(m), 1 + 501 + 1);  // break, the closed ring, end marker
@@ -62,7 +62,7 @@ TEST(Budget, TheSearchFillsButNeverExceedsTheBudget) {
 }
 
 TEST(Budget, TinyBudgetsStillGiveAWritableMap) {
-  MapSpec s = Spec(38.9, -76.5, 200);
+  MapSpec s = MapAt(38.9, -76.5, 200);
   s.maxRecords = 2;
   const MapModel m = BuildMap(s, {Coast(100, -76.5, 38.9, 1.0)}, {}, nullptr);
   EXPECT_LE(RecordCount(m), 2);
@@ -82,7 +82,7 @@ TEST(Frame, ValuesStayWithin16BitsAndOffTheBreakMark) {
       {"Alaska across the date line", 58, -160, 900, EncodingChoice::Auto},
   };
   for (const auto& c : cases) {
-    MapSpec s = Spec(c.lat, c.lon, c.range);
+    MapSpec s = MapAt(c.lat, c.lon, c.range);
     s.encoding = c.enc;
     const Box b = SpecBox(s);
     // Lines along every edge of the area, the meridian of the origin and the
@@ -149,7 +149,7 @@ TEST(Labels, BiggestFirstAndCrowdedOnesOnlyCloserIn) {
   places.push_back({"Bigcity", 39.1, -76.9, 900000});
   places.push_back({"Farcity", 37, -79, 500000});
   places.push_back({"Outside the map", 10, 10, 9e9});
-  const MapSpec s = Spec(38.9, -76.5, 150);
+  const MapSpec s = MapAt(38.9, -76.5, 150);
   const MapModel m = BuildMap(s, {}, places, nullptr);
   ASSERT_LE(m.labels.size(), 199u);
   ASSERT_GE(m.labels.size(), 2u);

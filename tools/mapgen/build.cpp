@@ -22,14 +22,14 @@ double TopView(double range) {
 
 }  // namespace
 
-Box SpecBox(const MapSpec& spec) {
-  const double halfLat = std::min(90.0, spec.range / 60 * spec.margin);
-  const double halfLon = std::min(180.0, spec.range / (45 * CosAt(spec.lat)) * spec.margin);
+Box SpecBox(const MapSpec& want) {
+  const double halfLat = std::min(90.0, want.range / 60 * want.margin);
+  const double halfLon = std::min(180.0, want.range / (45 * CosAt(want.lat)) * want.margin);
   Box b;
-  b.south = std::max(-90.0, spec.lat - halfLat);
-  b.north = std::min(90.0, spec.lat + halfLat);
-  b.west = spec.lon - halfLon;
-  b.east = spec.lon + halfLon;
+  b.south = std::max(-90.0, want.lat - halfLat);
+  b.north = std::min(90.0, want.lat + halfLat);
+  b.west = want.lon - halfLon;
+  b.east = want.lon + halfLon;
   return b;
 }
 
@@ -42,7 +42,7 @@ double NiceFloor(double v) {
   return p;
 }
 
-Frame ChooseFrame(const MapSpec& spec, const Box& box) {
+Frame ChooseFrame(const MapSpec& want, const Box& box) {
   // Values pass through single precision on their way into LORK.
   auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
   Frame comp;
@@ -57,13 +57,13 @@ Frame ChooseFrame(const MapSpec& spec, const Box& box) {
   const double halfLon = std::max(box.east - plain.originLon, plain.originLon - box.west) + 0.01;
   const double halfLat = std::max(box.north - plain.originLat, plain.originLat - box.south) + 0.01;
   plain.scale = NiceFloor(std::min(32000 / halfLon, 32000 / halfLat));
-  switch (spec.encoding) {
+  switch (want.encoding) {
     case EncodingChoice::Plain: return plain;
     case EncodingChoice::Compressed: return comp;
     case EncodingChoice::Auto: break;
   }
   // Compressed when a map unit stays under a pixel at a quarter of the range.
-  return comp.scale >= 40000 / spec.range ? comp : plain;
+  return comp.scale >= 40000 / want.range ? comp : plain;
 }
 
 std::pair<int, int> Project(const Frame& f, Pt p) {
@@ -201,12 +201,12 @@ std::vector<MapLabel> PlaceLabels(const std::vector<Place>& places, const Box& b
   return placed;
 }
 
-MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& source, const std::vector<Place>& places,
+MapModel BuildMap(const MapSpec& want, const std::vector<Polyline>& source, const std::vector<Place>& places,
                   BuildReport* report) {
-  if (!(spec.range > 0)) throw std::invalid_argument("range must be positive");
-  if (spec.maxRecords < 1) throw std::invalid_argument("no room for point records");
-  const Box box = SpecBox(spec);
-  const double cosLat = CosAt(spec.lat);
+  if (!(want.range > 0)) throw std::invalid_argument("range must be positive");
+  if (want.maxRecords < 1) throw std::invalid_argument("no room for point records");
+  const Box box = SpecBox(want);
+  const double cosLat = CosAt(want.lat);
   const auto lines = JoinPieces(ClipToBox(source, box));
   std::vector<std::vector<double>> sig;
   int total = 0;
@@ -214,7 +214,7 @@ MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& source, cons
     sig.push_back(Significance(l.pts, cosLat));
     total += static_cast<int>(l.pts.size());
   }
-  const Frame frame = ChooseFrame(spec, box);
+  const Frame frame = ChooseFrame(want, box);
   auto records = [&](const std::vector<MapLine>& ml) {
     MapModel m;
     m.lines = ml;
@@ -224,13 +224,13 @@ MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& source, cons
   // always) as the tolerance grows, and the bisection keeps a fitting end.
   double t = 0;
   auto best = LinesAt(lines, sig, frame, 0, cosLat);
-  if (records(best) > spec.maxRecords) {
+  if (records(best) > want.maxRecords) {
     double lo = 0, hi = std::hypot((box.east - box.west) * cosLat, box.north - box.south);
     best = LinesAt(lines, sig, frame, hi, cosLat);
     for (int i = 0; i < 60 && hi - lo > 1e-9; ++i) {
       const double mid = (lo + hi) / 2;
       auto cand = LinesAt(lines, sig, frame, mid, cosLat);
-      if (records(cand) <= spec.maxRecords) {
+      if (records(cand) <= want.maxRecords) {
         hi = mid;
         best = std::move(cand);
       } else {
@@ -239,10 +239,10 @@ MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& source, cons
     }
     t = hi;
     // A budget too small for even the largest line: drop lines from the end.
-    while (records(best) > spec.maxRecords && !best.empty()) best.pop_back();
+    while (records(best) > want.maxRecords && !best.empty()) best.pop_back();
   }
   MapModel m;
-  m.title = spec.title;
+  m.title = want.title;
   m.originLat = frame.originLat;
   m.originLon = frame.originLon;
   m.scale = frame.scale;
@@ -252,7 +252,7 @@ MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& source, cons
   m.west = box.west;
   m.east = box.east;
   m.lines = std::move(best);
-  m.labels = PlaceLabels(places, box, TopView(spec.range), cosLat, std::min(spec.maxLabels, kMaxLabels));
+  m.labels = PlaceLabels(places, box, TopView(want.range), cosLat, std::min(want.maxLabels, kMaxLabels));
   if (report) {
     report->sourcePoints = total;
     report->tolerance = t;
@@ -260,8 +260,8 @@ MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& source, cons
   return m;
 }
 
-ListEntry EntryFor(const MapSpec& spec, const std::string& file) {
-  return {file, spec.lat, spec.lon, spec.range, spec.title};
+ListEntry EntryFor(const MapSpec& want, const std::string& file) {
+  return {file, want.lat, want.lon, want.range, want.title};
 }
 
 }  // namespace lork::mapgen

@@ -27,14 +27,14 @@ struct MapSpec {
 // The area a map covers: range/60 degrees of latitude and range/(45 cos lat)
 // degrees of longitude each way from the centre (the map choice's own
 // measure), times the margin; at most the whole globe once round.
-Box SpecBox(const MapSpec& spec);
+Box SpecBox(const MapSpec& want);
 
 // Where the map's origin and scale go and which encoding the map takes.
 struct Frame {
   double originLat = 0, originLon = 0, scale = 1;
   Encoding encoding = Encoding::Plain;
 };
-Frame ChooseFrame(const MapSpec& spec, const Box& box);
+Frame ChooseFrame(const MapSpec& want, const Box& box);
 
 // The largest value of the series 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8 times
 // a power of ten that does not exceed v.
@@ -67,10 +67,10 @@ struct BuildReport {
   double tolerance = 0;  // degrees
 };
 
-MapModel BuildMap(const MapSpec& spec, const std::vector<Polyline>& lines, const std::vector<Place>& places,
+MapModel BuildMap(const MapSpec& want, const std::vector<Polyline>& lines, const std::vector<Place>& places,
                   BuildReport* report = nullptr);
 
-// The list record of a map built from the spec.
-ListEntry EntryFor(const MapSpec& spec, const std::string& file);
+// The list record of a map built from the want.
+ListEntry EntryFor(const MapSpec& want, const std::string& file);
 
 }  // namespace lork::mapgen

@@ -109,7 +109,7 @@ class Sources {
 };
 
 int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
-  MapSpec spec;
+  MapSpec want;
   std::string outPath;
   std::vector<std::string> entryFiles;
   std::vector<Polyline> lines;
@@ -129,11 +129,11 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
     } else if (a == "--centre" || a == "--center") {
       const auto f = SplitComma(value());
       if (f.size() != 2) throw Usage("--centre takes LAT,LON");
-      LatLon(f[0], f[1], spec.lat, spec.lon);
+      LatLon(f[0], f[1], want.lat, want.lon);
       haveCentre = true;
     } else if (a == "--range") {
-      spec.range = Number(value(), a);
-      if (!(spec.range > 0) || spec.range > 100000) throw Usage("range out of bounds");
+      want.range = Number(value(), a);
+      if (!(want.range > 0) || want.range > 100000) throw Usage("range out of bounds");
       haveRange = true;
     } else if (a == "--fit") {
       // Centre and range from a geometry's box, unless given.
@@ -148,19 +148,19 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
                                 (b.east - b.west) / 2 * 45 * std::cos(fitLat * M_PI / 180));
       haveFit = true;
     } else if (a == "--title") {
-      spec.title = value();
+      want.title = value();
     } else if (a == "--encoding") {
       const std::string& e = value();
-      if (e == "auto") spec.encoding = EncodingChoice::Auto;
-      else if (e == "plain") spec.encoding = EncodingChoice::Plain;
-      else if (e == "compressed") spec.encoding = EncodingChoice::Compressed;
+      if (e == "auto") want.encoding = EncodingChoice::Auto;
+      else if (e == "plain") want.encoding = EncodingChoice::Plain;
+      else if (e == "compressed") want.encoding = EncodingChoice::Compressed;
       else throw Usage("unknown encoding " + e);
     } else if (a == "--points") {
-      spec.maxRecords = static_cast<int>(Number(value(), a));
-      if (spec.maxRecords < 1 || spec.maxRecords > kMaxRecords) throw Usage("--points takes 1..3000");
+      want.maxRecords = static_cast<int>(Number(value(), a));
+      if (want.maxRecords < 1 || want.maxRecords > kMaxRecords) throw Usage("--points takes 1..3000");
     } else if (a == "--labels") {
-      spec.maxLabels = static_cast<int>(Number(value(), a));
-      if (spec.maxLabels < 0 || spec.maxLabels > kMaxLabels) throw Usage("--labels takes 0..199");
+      want.maxLabels = static_cast<int>(Number(value(), a));
+      if (want.maxLabels < 0 || want.maxLabels > kMaxLabels) throw Usage("--labels takes 0..199");
     } else if (a == "--topo") {
       const LayerArg l = SplitLayer(value());
       TopoLayer t;
@@ -196,12 +196,12 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   if (haveFit && !haveCentre) {
-    spec.lat = fitLat;
-    spec.lon = fitLon > 180 ? fitLon - 360 : fitLon;
+    want.lat = fitLat;
+    want.lon = fitLon > 180 ? fitLon - 360 : fitLon;
     haveCentre = true;
   }
   if (haveFit && !haveRange) {
-    spec.range = std::ceil(fitRange);
+    want.range = std::ceil(fitRange);
     haveRange = true;
   }
   if (outPath.empty() || !haveCentre || !haveRange) throw Usage("map needs --out, and --centre and --range or --fit");
@@ -212,15 +212,15 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out) {
     TopoLayer t;
     t.object = l.Get("object");
     t.singleColour = -1;
-    const NearIndex near(ClipToBox(TopoLines(src.Topo(l.path), t), SpecBox(spec)), dist);
-    lines = RecolourNear(ClipToBox(lines, SpecBox(spec)), near, 3, 6);
+    const NearIndex near(ClipToBox(TopoLines(src.Topo(l.path), t), SpecBox(want)), dist);
+    lines = RecolourNear(ClipToBox(lines, SpecBox(want)), near, 3, 6);
   }
   BuildReport rep;
-  const MapModel m = BuildMap(spec, lines, places, &rep);
+  const MapModel m = BuildMap(want, lines, places, &rep);
   WriteText(outPath, WriteMapFile(m));
   for (const auto& f : entryFiles) {
     std::ofstream e(f, std::ios::app);
-    const ListEntry le = EntryFor(spec, name);
+    const ListEntry le = EntryFor(want, name);
     if (!(e << le.file << '\t' << Decimal(le.lat, 4) << '\t' << Decimal(le.lon, 4) << '\t'
             << Decimal(le.range, 5) << '\t' << le.comment << '\n'))
       throw std::runtime_error("cannot write " + f);
