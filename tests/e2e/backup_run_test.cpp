@@ -63,10 +63,7 @@ std::set<std::string> Stations(const std::string& backup) {
 
 TEST(BackupRun, TerminatedRunLeavesABackupThatReloads) {
   TempDir t;
-  RunSpec init;
-  init.args = {"--init", "station"};
-  init.cwd = t.path();
-  ASSERT_EQ(RunLork(init).exitCode, 0);
+  ASSERT_TRUE(InitStation(t.path()));
   ASSERT_TRUE(files::WriteDemoConfig(t.path() / "station"));
   const fs::path backup = t.path() / "station" / "BAKS" / "BACKUP.BK";
 

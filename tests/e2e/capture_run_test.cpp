@@ -10,10 +10,7 @@ namespace {
 
 TEST(CaptureRun, StationsOfTheCaptureAreListed) {
   TempDir t;
-  RunSpec init;
-  init.args = {"--init", "station"};
-  init.cwd = t.path();
-  ASSERT_EQ(RunLork(init).exitCode, 0);
+  ASSERT_TRUE(InitStation(t.path()));
 
   // Repeated, since what arrives while the TNC is initialised is not
   // decoded (the program reads the TNC's answers then).

@@ -29,10 +29,7 @@ int Rows(const std::string& text) {
 
 TEST(FirstStart, SetupSavedThenListsAndRows) {
   TempDir t;
-  RunSpec init;
-  init.args = {"--init", "station"};
-  init.cwd = t.path();
-  ASSERT_EQ(RunLork(init).exitCode, 0);
+  ASSERT_TRUE(InitStation(t.path()));
 
   const char* screens[] = {"L", "P", "H", "D", "A", "B", "T"};
   std::string keys =

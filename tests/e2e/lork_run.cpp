@@ -19,15 +19,11 @@ namespace lork::e2e {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string templ = (fs::temp_directory_path() / "lork-e2e-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
+bool InitStation(const fs::path& dir) {
+  RunSpec init;
+  init.args = {"--init", "station"};
+  init.cwd = dir;
+  return RunLork(init).exitCode == 0;
 }
 
 std::string ReadFile(const fs::path& p) {

@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
+
 namespace lork::e2e {
 
 // A temporary folder per test, removed at the end (tests run in parallel).
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test::TempDir;
 
 struct RunResult {
   int exitCode = -1;  // -1 when killed (by a signal or the time limit)
@@ -38,6 +30,10 @@ struct RunSpec {
 };
 
 RunResult RunLork(const RunSpec& how);
+
+// `lork --init station` inside `dir`: the station directory the runs use.
+// Gives whether it worked.
+bool InitStation(const std::filesystem::path& dir);
 
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& text);

@@ -196,10 +196,7 @@ TEST_F(TncsimProgram, LorkOnItsPseudoTerminalListsTheStationsHeard) {
   ASSERT_TRUE(device.starts_with("/dev/")) << device;
 
   TempDir t;
-  RunSpec init;
-  init.args = {"--init", "station"};
-  init.cwd = t.path();
-  ASSERT_EQ(RunLork(init).exitCode, 0);
+  ASSERT_TRUE(InitStation(t.path()));
   WriteFile(t.path() / "keys",
             "wait 1\ntext n0test\nenter\ntext " + device +
                 "\nenter\ntext 9600\nenter\nenter\nenter\nenter\nenter\nenter\nenter\n"
