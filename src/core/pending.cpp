@@ -25,21 +25,9 @@ void CloseInputFiles(Lork&) {}
 void CloseAllFiles(Lork&) {}
 }  // namespace files
 
-namespace map {
-// Stand-in until station plotting is built: no cursor drawn.
-std::string PlotCur(Lork&) { return std::string(18, ' '); }
-}  // namespace map
-
 namespace receive {
 // Stand-in: the ACARS handler has no design yet; frames are dropped.
 void AcarsMessage(Lork&, const std::string&) {}
 }  // namespace receive
-
-namespace stations {
-// Stand-in until station selection is built.
-void CentreOnStation(Lork&) {}
-// Stand-in until station selection is built.
-void ClearFindResult(Lork&) {}
-}  // namespace stations
 
 }  // namespace lork

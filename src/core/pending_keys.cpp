@@ -25,8 +25,6 @@
 #include "stations/lists.h"
 #include "transmit/cycle.h"
 #include "transmit/messages.h"
-#include "transmit/objects.h"
-#include "transmit/own_position.h"
 #include "transmit/paths.h"
 
 namespace lork {
@@ -39,43 +37,6 @@ void ListScreen(Lork& lk, const char* name) {
 }
 }  // namespace
 
-namespace stations {
-// Stand-in until the DX cluster list is built.
-void ScrollDxList(Lork&, int) {}
-
-// Stand-in until station selection is built: nothing is hooked.
-void HookAtCursor(Lork& lk) { lk.stations.hookedPosit = -1; }
-// Stand-in until station selection is built.
-void PositsCommands(Lork&) {}
-// Stand-in until station selection is built.
-void LatestCommands(Lork&) {}
-// Stand-in until station selection is built: the marker does not move.
-void ListMarker(Lork&, int) {}
-// Stand-in until station selection is built: the details are not shown.
-void ShowHooked(Lork&, int) {}
-// Stand-in until station selection is built: no line under the pointer.
-int ListLineUnderPointer(Lork&) { return -2; }
-// Stand-in until station selection is built: nothing is found.
-int FindStation(Lork&) { return 0; }
-// Stand-in until station selection is built.
-void NextWxStation(Lork&) {}
-// Stand-in until station selection is built.
-void EditCourseSpeed(Lork&) {}
-}  // namespace stations
-
-namespace transmit {
-// Stand-in until objects are built.
-void AddObject(Lork&) {}
-// Stand-in until objects are built.
-void KillObject(Lork&) {}
-// Stand-in until objects are built.
-void StoreOwnAsObject(Lork&, char) {}
-// Stand-in until the own position entry is built.
-void OwnHeadingEntry(Lork&) {}
-// Stand-in until the own position entry is built.
-void OwnPositionEntry(Lork&) {}
-}  // namespace transmit
-
 namespace gps {
 // Stand-in until NMEA output is built: nothing is written.
 void NmeaOut(Lork&, int) {}
@@ -84,6 +45,11 @@ void ForceGpsFix(Lork&) {}
 // Stand-in until GPS input is built: no sentence gives a position.
 std::string NmeaToRecord(Lork&, const std::string&) { return {}; }
 }  // namespace gps
+
+namespace stations {
+// Stand-in until the DX cluster list is built.
+void ScrollDxList(Lork&, int) {}
+}  // namespace stations
 
 namespace special {
 // Stand-in until the CONTROLS menu is built: no key handed back.
