@@ -13,9 +13,6 @@ namespace lork::map {
 // Moves the map cursor sprite to (cursorLat, cursorLon) and refreshes the
 // read-out; gives the 18-character LatLonText of the cursor.
 std::string PlotCur(Lork& lk);
-// What PlotCur does once the map pictures expect the cursor: it draws the
-// sprite and the read-out over every redrawn map.
-std::string MoveCursor(Lork& lk);
 
 // DrwUnit modes.
 inline constexpr int kDrawFull = 0;    // full redraw

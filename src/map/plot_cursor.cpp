@@ -18,7 +18,7 @@ bool CursorOnMap(const Lork& lk, double x, double y) {
 
 }  // namespace
 
-std::string MoveCursor(Lork& lk) {
+std::string PlotCur(Lork& lk) {
   auto& m = lk.map;
   auto& s = lk.pf.screen;
   const std::string text = stations::LatLonFromDegrees(m.cursorLat, m.cursorLon);
@@ -51,10 +51,12 @@ std::string MoveCursor(Lork& lk) {
   s.Color(15, 0);
   s.Locate(1, 1);
   s.Print(" Rng" + Right("  " + NumText(shown), 4) + (km ? " Kmetrs " : " Nmiles "));
+  // Rows two and three run one column short of the first: the blank that
+  // fills them keeps map labels from showing through inside the box.
   s.Locate(2, 1);
-  s.Print(" Lat  " + Mid(text, 1, 2) + " " + Mid(text, 3, 6));
+  s.Print(" Lat  " + Mid(text, 1, 2) + " " + Mid(text, 3, 6) + " ");
   s.Locate(3, 1);
-  s.Print(" Lon " + Mid(text, 10, 3) + " " + Mid(text, 13, 6));
+  s.Print(" Lon " + Mid(text, 10, 3) + " " + Mid(text, 13, 6) + " ");
   s.Box(0, 0, 16 * 8 + 1, 3 * lk.core.charHeight + 1, 12);
   s.Color(fg, bg);
   lk.core.traceText = "back in PlotCur";

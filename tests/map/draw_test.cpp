@@ -175,10 +175,10 @@ TEST_F(Features, AKeyEndsTheDrawingAtTheNextBreak) {
 
 TEST_F(Features, OverlayDrawsOverThePresentPicture) {
   DrawMap(f.lk);
-  f.pf.screen.PSet(5, 5, 13);
+  f.pf.screen.PSet(5, 60, 13);  // clear of the cursor read-out
   f.lk.map.drawOverMode = 99;
   DrawChosenMap(f.lk);
-  EXPECT_EQ(f.Pixel(5, 5), 13);  // not cleared
+  EXPECT_EQ(f.Pixel(5, 60), 13);  // not cleared
   EXPECT_EQ(f.lk.map.drawOverMode, 0);
   f.lk.map.drawOverMode = 1;  // stations and marks only
   f.pf.screen.Cls();
@@ -191,7 +191,8 @@ TEST_F(Features, ThePerspectiveViewDrawsLinesTowardsTheHorizon) {
   DrawMap(f.lk);
   // The centre row 175 lies at 291.7 in the 3-D view; nothing above 175.
   EXPECT_GT(Band(3, 292), 100);
-  EXPECT_EQ(f.Count(12, 0, 0, 570, 170), 0);
+  // The read-out's red box is the one thing up there.
+  EXPECT_EQ(f.Count(12, 0, 45, 570, 170) + f.Count(12, 130, 0, 570, 44), 0);
   EXPECT_EQ(f.Text(3, 74, 7), "ALT(ft)");
 }
 
@@ -208,6 +209,8 @@ TEST(DrawMap, ALineOfAColourTheScreenLacksIsNotDrawn) {
   f.lk.cfg.mapCentreLat = 39;
   f.lk.cfg.mapCentreLon = 77;
   DrawMap(f.lk);
+  // Off with the cursor: its yellow over the line would read as colour 13.
+  f.pf.screen.PutXor(f.lk.map.cursorPixelX - 4, f.lk.map.cursorPixelY - 3, f.lk.map.CursorSprite);
   // All three lines lie on row 175, the bad ones drawn last; only colour 3 shows.
   EXPECT_GT(f.Count(3, 0, 172, 639, 178), 390);
   EXPECT_EQ(f.Count(4, 0, 172, 639, 178), 0);   // 20 would wrap to 4

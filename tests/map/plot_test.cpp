@@ -340,19 +340,19 @@ TEST(DrwUnit, BadRecordsNeverCrashOrDrawOffThePage) {
   }
 }
 
-TEST(MoveCursor, SpriteMovesByExclusiveOrAndReadoutWaitsForKeys) {
+TEST(PlotCur, SpriteMovesByExclusiveOrAndReadoutWaitsForKeys) {
   PlotFixture f;
   f.lk.core.lastKeyTime = f.pf.clock.Now();
   f.lk.map.cursorLat = 38.9;
   f.lk.map.cursorLon = 76.5;
-  EXPECT_EQ(MoveCursor(f.lk), "3854.00N/07630.00W");
+  EXPECT_EQ(PlotCur(f.lk), "3854.00N/07630.00W");
   EXPECT_GT(f.Count(14, 310, 165, 330, 185), 0);
   EXPECT_TRUE(f.lk.map.readoutPending);  // keys still coming: no read-out yet
   EXPECT_EQ(f.Text(1, 1, 4), "    ");
 
   f.Advance(1);
   f.lk.map.cursorLat = 39.0;
-  MoveCursor(f.lk);
+  PlotCur(f.lk);
   EXPECT_EQ(f.Count(14, 310, 165, 330, 185), 0);  // gone from the old place
   EXPECT_GT(f.Count(14, 310, 150, 330, 164), 0);
   EXPECT_FALSE(f.lk.map.readoutPending);
@@ -362,7 +362,7 @@ TEST(MoveCursor, SpriteMovesByExclusiveOrAndReadoutWaitsForKeys) {
 
   f.lk.map.kmUnits = -1;
   f.lk.map.cursorLat = 60;  // off the map: nothing left behind
-  MoveCursor(f.lk);
+  PlotCur(f.lk);
   EXPECT_EQ(f.Count(14, 0, 20, 639, 349), 0);
   EXPECT_EQ(f.Text(1, 1, 16), " Rng 120 Kmetrs ");
 }

@@ -223,10 +223,10 @@ TEST(ViewKeys, MapOverlayDrawsThePreviousMapOverTheCurrentOne) {
   f.lk.cfg.viewRange = 32;
   DrawMap(f.lk);  // BAY, WIDE before it
   const int bay = f.Count(3);
-  f.pf.screen.PSet(5, 5, 13);
+  f.pf.screen.PSet(5, 60, 13);  // clear of the cursor read-out
   f.keys.Type("mo");
   core::DispatchCommand(f.lk);
-  EXPECT_EQ(f.Pixel(5, 5), 13);  // drawn over, not cleared
+  EXPECT_EQ(f.Pixel(5, 60), 13);  // drawn over, not cleared
   EXPECT_GT(f.Count(3), bay);     // WIDE's shoreline joins BAY's
   EXPECT_EQ(f.lk.map.MapListNames[f.lk.map.currentMap], "BAY.MAP     ");
   EXPECT_EQ(f.lk.map.drawOverMode, 0);
