@@ -64,10 +64,13 @@ std::vector<std::string> SplitCommas(const std::string& s) {
   return out;
 }
 
-// A count from the file stays a count the table can hold.
+// Heard counts stop at 99 (the list shows two digits) and the hour labels
+// are below 24, so whatever the file holds is kept to 0..99.
+constexpr double kMaxHeard = 99;
+
 int16_t HeardValue(double v) {
   if (!std::isfinite(v)) return 0;
-  return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+  return static_cast<int16_t>(std::clamp(v, 0.0, kMaxHeard));
 }
 
 bool EndsWith(const std::string& s, std::string_view tail) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/error_trap.h"
@@ -364,6 +365,23 @@ TEST(Backup, DamagedFilesStayWithinTheTables) {
     for (const auto& r : s.PathTable) EXPECT_EQ(r.size(), 80u);
     EXPECT_TRUE(std::isfinite(f.lk.cfg.viewRange));
   }
+}
+
+// Counts the list cannot show (negative, three digits, huge) are held to
+// what a count can be, the labels too.
+TEST(Backup, HeardCountsFromTheFileStayCounts) {
+  Fixture f;
+  OwnStation(f.lk, "N0CALL");
+  Read(f.lk,
+       "l,W3XYZ     121005 their own beacon\r\n"
+       "l,N1ABC     121005 beacon\r\n"
+       "h,TIME      ,-7 , 23 , 5 , 999\r\n"
+       "h,N1ABC     ,-3 , 150 , 42 , 999\r\n",
+       "L");
+  const auto& h = f.lk.stations.HeardCounts;
+  EXPECT_EQ(f.lk.stations.hourCount, 3);
+  EXPECT_EQ((std::vector<int>{h[1][0], h[2][0], h[3][0]}), (std::vector<int>{0, 23, 5}));
+  EXPECT_EQ((std::vector<int>{h[1][2], h[2][2], h[3][2]}), (std::vector<int>{0, 99, 42}));
 }
 
 TEST(Quit, UnattendedEndSavesTheBackupAndHandsBackTheTnc) {
