@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "map/plot.h"
 #include "platform/screen.h"
+#include "stations/select.h"
 #include "stations/state.h"
 #include "transmit/cycle.h"
 
@@ -202,6 +203,7 @@ void ShowHeardLog(Lork& lk) {
   }
   Line(lk);
   Frame43(lk, kHeardColour);
+  ListDrawn(lk);
 }
 
 void ShowLatestList(Lork& lk) {
@@ -222,6 +224,7 @@ void ShowLatestList(Lork& lk) {
   }
   if (st.latestLast == count) Line(lk, Spaces(kCols));
   Frame43(lk, kLatestColour);
+  ListDrawn(lk);
 }
 
 void ShowPositsList(Lork& lk) {
@@ -241,6 +244,7 @@ void ShowPositsList(Lork& lk) {
   At(lk, rows - 2, 1, " ! fixed site    @   LORK on line        S SPECIALs for display  |  T Tracking ");
   At(lk, rows - 1, 1, " * objs(violet)  +   Your UPLINKs(yel)   / TNC only    - Killed  |  A Alarm set");
   Scr(lk).Box(0, h * (rows - 3), platform::Screen::kWidth - 1, h * (rows - 1) - 1, 11);
+  ListDrawn(lk);
 }
 
 void ShowJustList(Lork& lk) {
@@ -283,6 +287,7 @@ void ShowDigiList(Lork& lk) {
   }
   if (!dx) transmit::FlagsLine(lk);
   Frame43(lk, kDigiColour);
+  ListDrawn(lk);
 }
 
 void ShowBulletins(Lork& lk) {

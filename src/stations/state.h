@@ -61,6 +61,16 @@ struct StationsState {
   int latestFirst = 0, latestLast = 0;
   int positsFirst = 0, positsLast = 0;
 
+  // Station selection: the list marker (a pixel row; markerRow is the text
+  // row under it, 0 for none), the last search's result for the list drawn
+  // next, and where the ring round the shown station was drawn.
+  int markerX = 131, markerStep = 0, markerRow = 0;
+  double markerY = 0;
+  bool markerDrawn = false;
+  int findAction = 0, findRow = 4;
+  int ringX = 0, ringY = 0;
+  bool ringDrawn = false;
+
   // Blank tables of their widths, zero counts, no current station.
   void Init() {
     for (auto& r : PositsTable) r = BlankRecord(kPositWidth);
@@ -78,6 +88,8 @@ struct StationsState {
     NewPosit = BlankRecord(kPositWidth);
     positReady = false;
     allFirst = allLast = latestFirst = latestLast = positsFirst = positsLast = 0;
+    findAction = 0, findRow = 4;
+    markerDrawn = ringDrawn = false;
   }
 };
 
