@@ -236,5 +236,44 @@ TEST_F(DirewolfTx, MessageLinesAndTheAcknowledgementOfAHeardMessage) {
         << "unexpected frame on the air: " << f;
 }
 
+TEST_F(DirewolfTx, ObjectAddedLiveThenKilled) {
+  GTEST_SKIP() << "SendObject is still a stand-in that sends nothing";
+  // INPUTS AddOBJ at the map cursor (the map centre): position and name
+  // answered, symbol, course, speed, comment and time kept, confirmed; the
+  // new object stays hooked, and K kills it.
+  Start("wait 3\nkey I\nkey A\nenter\nenter\ntext OBJ1\nenter\nenter\nenter\nenter\nenter\nenter\nkey Y\n"
+        "wait 15\nkey K\nwait 12\nquit\n",
+        40);
+  Finish();
+  ASSERT_EQ(result_.exitCode, 0) << result_.err;
+  const std::vector<std::string> sent = SentFrames(dir_);
+  // Name padded to 9, "*" live or "_" killed, the creation stamp with "/"
+  // (local clock), the position, symbol code "/" and the comment "object".
+  std::set<std::string> live, killed;
+  for (const auto& s : StampsSince(started_)) {
+    live.insert(std::string(kHeader) + "OBJ1     *" + s + "/3854.00N/07630.00W/object");
+    killed.insert(std::string(kHeader) + "OBJ1     _" + s + "/3854.00N/07630.00W/object");
+  }
+  const std::set<std::string> positions = PositionFrames(started_);
+  int liveCount = 0, killedCount = 0;
+  bool killedSeen = false, liveAfterKill = false;
+  for (const auto& f : sent) {
+    if (live.count(f)) {
+      ++liveCount;
+      liveAfterKill = liveAfterKill || killedSeen;
+    } else if (killed.count(f)) {
+      ++killedCount;
+      killedSeen = true;
+    } else if (!positions.count(f) && f != std::string(kHeader) + kBeacon) {
+      ADD_FAILURE() << "unexpected frame on the air: " << f;
+    }
+  }
+  // Due at once when added, and again at once when killed; never live
+  // after the kill.
+  EXPECT_GE(liveCount, 1) << Listed(sent);
+  EXPECT_GE(killedCount, 1) << Listed(sent);
+  EXPECT_FALSE(liveAfterKill) << Listed(sent);
+}
+
 }  // namespace
 }  // namespace lork::e2e
