@@ -281,5 +281,36 @@ TEST_F(SelectTest, LatestMenuDeletesAndCreates) {
   EXPECT_EQ(lk.core.screenName, "MAP");
 }
 
+TEST_F(SelectTest, NextWeatherStationStepsRoundTheWeatherStations) {
+  Add("K1CAR", 38, 76, '>');
+  Add("WX1", 38.1, 76, '_');
+  Add("K1FIX", 38.2, 76, '-');
+  Add("WX2", 38.3, 76, 'W');
+  const int expected[] = {2, 4, 2};
+  for (int slot : expected) {
+    NextWxStation(lk);
+    EXPECT_EQ(lk.rx.wxShownPosit, slot);
+    EXPECT_EQ(st.hookedPosit, slot);
+    EXPECT_EQ(Row(22).substr(0, 8), " Hooked ");
+  }
+}
+
+TEST_F(SelectTest, InsEditsCourseAndSpeedAndPutsAnOwnObjectBackOnTheAir) {
+  const int slot = Add("OBJ1", 38, 76, '>');
+  st.PositsTable[slot][kColEntryMark - 1] = '_';  // killed
+  st.hookedPosit = slot;
+  f.keys.Type("7\r42\r");
+  EditCourseSpeed(lk);
+  EXPECT_EQ(Cols(st.PositsTable[slot], 45, 52), "007/042/");
+  EXPECT_EQ(st.PositsTable[slot][kColEntryMark - 1], '+');
+  EXPECT_EQ(st.positSendPeriod[slot], 5);
+
+  // Out-of-range answers are held to a course and a three-digit speed;
+  // an empty answer keeps the value.
+  f.keys.Type("725\r\r");
+  EditCourseSpeed(lk);
+  EXPECT_EQ(Cols(st.PositsTable[slot], 45, 52), "360/042/");
+}
+
 }  // namespace
 }  // namespace lork::stations
