@@ -1,7 +1,9 @@
 // Station plotting: the pure rules by table, and records drawn on the page.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "core/text.h"
@@ -337,6 +339,110 @@ TEST(DrwUnit, BadRecordsNeverCrashOrDrawOffThePage) {
       EXPECT_TRUE(std::isfinite(replay)) << rec;
       EXPECT_TRUE(std::isfinite(f.lk.map.plotX) && std::isfinite(f.lk.map.plotY)) << rec;
     }
+  }
+}
+
+// The map screen up on page 1 as DrawMap leaves it, without map lines.
+struct MapUpFixture : PlotFixture {
+  MapUpFixture() {
+    lk.core.screenName = "MAP";
+    lk.core.activePage = 1;
+    pf.screen.SetPages(1, 1);
+  }
+  void Store(int slot, const std::string& rec) {
+    lk.stations.curPosit = slot;
+    lk.stations.NewPosit = rec;
+    stations::StorePosit(lk);
+  }
+  int Near(int colour, double lat, double lon, int r = 6) {
+    const int x = static_cast<int>(Xval(lk, lon)), y = static_cast<int>(Yval(lk, lat));
+    return Count(colour, x - r, y - r, x + r, y + r);
+  }
+};
+
+TEST(StorePosit, OnTheMapAMoverLeavesItsTrackInColourOneWithGreyLeaders) {
+  MapUpFixture f;
+  f.lk.map.showCalls = 0;
+  stations::AddPosit(f.lk, "MOVER");
+  const int slot = f.lk.stations.curPosit;
+  // Five reports going south, 0.3 degree (47 pixels) apart: each leader
+  // (31 pixels) ends short of the next symbol.
+  for (int i = 0; i < 5; ++i)
+    f.Store(slot, Record("MOVER", 39.5 - 0.3 * i, 76.5, '>', "180/030", "141200", "=141200/"));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const double lat = 39.5 - 0.3 * i;
+    EXPECT_GT(f.Near(1, lat, 76.5), 0);   // the dim old symbol
+    EXPECT_EQ(f.Near(12, lat, 76.5), 0);  // and nothing of its colour
+    EXPECT_EQ(f.Pixel(320, static_cast<int>(Yval(f.lk, lat)) + 20), 8);  // the grey leader below it
+  }
+  EXPECT_GT(f.Near(12, 38.3, 76.5), 0);  // the latest in its colour
+  EXPECT_EQ(f.Pixel(320, static_cast<int>(Yval(f.lk, 38.3)) + 20), 15);
+  EXPECT_EQ(f.lk.stations.trackCount, 5);
+
+  // The own station is drawn as it is stored too.
+  f.Store(0, Record("OWN", 38.7, 76.3, '-', "", "141200", "@141200/"));
+  EXPECT_GT(f.Near(15, 38.7, 76.3), 0);
+}
+
+TEST(StorePosit, AStationNotHeardForTwoHoursRedrawsGreyWithFadeGray) {
+  for (const double fade : {-1.0, 0.0}) {
+    MapUpFixture f;
+    f.lk.cfg.fadeGray = fade;
+    stations::AddPosit(f.lk, "QUIET");
+    f.Store(f.lk.stations.curPosit, Record("QUIET", 38.9, 76.5, '-', "", "141200", "=141200/"));
+    EXPECT_GT(f.Near(12, 38.9, 76.5), 0);
+    f.lk.stations.stampDDHHMM = "141401";  // two hours and a minute on
+    f.pf.screen.Cls();
+    RedrawStations(f.lk);
+    SCOPED_TRACE(fade);
+    EXPECT_EQ(f.Near(8, 38.9, 76.5) > 0, fade != 0);
+    EXPECT_EQ(f.Near(12, 38.9, 76.5) > 0, fade == 0);
+    EXPECT_EQ(f.Text(13, 43, 5) == "QUIET", fade == 0);  // a faded station has no label
+  }
+}
+
+// Records with random bytes in random columns, through every drawing mode
+// and StorePosit with the map up: drawn or skipped, never a crash (the
+// sanitizers watch the page buffers) or a position that is not a number.
+TEST(DrwUnit, RandomRecordsSweep) {
+  std::mt19937 rng(20261214);
+  const std::string alphabet = "0123456789/.%{}>&@ABCDEFGHPRSWZadefgilmnortuxz_\\-=^#*!+ \xff";
+  const std::string bases[] = {
+      Record("CAR", 38.9, 76.5, '>', "090/030/A=001200 {road}"),
+      Record("AREA", 38.9, 76.5, 'l', "412/915{020}"),
+      Record("STORM", 38.9, 76.5, '@', "090/010 HC>050&100out20"),
+      Record("DF", 38.9, 76.5, '\\', "DFS2360/123/803"),
+      Record("WX", 38.9, 76.5, '_', "000/000g005t045r001"),
+  };
+  // One screen for the whole sweep: what one record leaves behind is the
+  // next one's ground, and the table fills and rolls over on the way.
+  MapUpFixture f;
+  f.lk.cfg.deadReckoning = -1;
+  for (int round = 0; round < 2000; ++round) {
+    std::string rec = bases[round % 5];
+    const int changes = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < changes; ++k) {
+      const size_t col = rng() % rec.size();
+      rec[col] = rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+    }
+    if (rng() % 20 == 0) rec.resize(rng() % 80);
+    f.lk.cfg.fadeGray = rng() % 2 ? -1 : 0;
+    f.lk.map.perspectiveView = rng() % 3 == 0 ? -1 : 0;
+    f.lk.map.phgPlotMode = std::array{0, -1, 2, 3}[rng() % 4];
+    f.lk.cfg.viewRange = std::array{0.125, 4.0, 64.0, 8192.0}[rng() % 4];
+    f.lk.map.pixelsPerDegree = 10000.0 / f.lk.cfg.viewRange;
+    SCOPED_TRACE(rec);
+    for (int mode : {kDrawFull, kDrawUpdate, kDrawErase}) {
+      double replay = rng() % 2;
+      DrwUnit(f.lk, replay, rec, "", rng() % 12, mode);
+      ASSERT_TRUE(std::isfinite(replay));
+      ASSERT_TRUE(std::isfinite(f.lk.map.plotX) && std::isfinite(f.lk.map.plotY));
+    }
+    stations::AddPosit(f.lk, "SWEEP");
+    f.Store(f.lk.stations.curPosit, rec);
+    f.Store(f.lk.stations.curPosit, bases[(round + 1) % 5]);
+    ASSERT_EQ(f.lk.stations.PositsTable[f.lk.stations.curPosit].size(), 80u);
   }
 }
 
