@@ -367,7 +367,7 @@ TEST(Backup, DamagedFilesStayWithinTheTables) {
   }
 }
 
-// Counts the list cannot show (negative, three digits, huge) are held to
+// Counts the list cannot show (negative, three digits) are held to
 // what a count can be, the labels too.
 TEST(Backup, HeardCountsFromTheFileStayCounts) {
   Fixture f;
