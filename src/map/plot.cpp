@@ -39,6 +39,16 @@ void Circle(Lork& lk, double x, double y, double r, int colour) {
   lk.pf.screen.Circle(x, y, r, colour);
 }
 
+// Val of the two characters at 1-based `pos`: stamps are plain digits
+// nearly always, and the plain case needs no number parser.
+double TwoDigits(std::string_view s, int pos) {
+  if (pos >= 1 && static_cast<size_t>(pos) + 1 <= s.size()) {
+    const char a = s[pos - 1], b = s[pos];
+    if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return (a - '0') * 10 + (b - '0');
+  }
+  return Val(Mid(s, pos, 2));
+}
+
 bool OwnStation(const Lork& lk, std::string_view rec) {
   return Cols(rec, 1, 9) == Cols(lk.stations.PositsTable[0], 1, 9);
 }
@@ -114,17 +124,17 @@ Extension ReadExtension(std::string_view record, char symCode) {
 double StationAge(const Lork& lk, std::string_view stamp) {
   std::string s = PadTo(stamp, 8);
   const std::string& today = lk.stations.stampDDHHMM;
-  const double now = Val(Mid(today, 1, 2)) * 24 + Val(Mid(today, 3, 2)) + Val(Mid(today, 5, 2)) / 60;
+  const double now = TwoDigits(today, 1) * 24 + TwoDigits(today, 3) + TwoDigits(today, 5) / 60;
   const char zone = s[7];
   if (zone == 'h') s = s.substr(0, 1) + Mid(today, 1, 2) + Mid(s, 2, 4) + "h";
-  double then = Val(Mid(s, 2, 2)) * 24 + Val(Mid(s, 4, 2)) + Val(Mid(s, 6, 2)) / 60;
+  double then = TwoDigits(s, 2) * 24 + TwoDigits(s, 4) + TwoDigits(s, 6) / 60;
   const double tz = std::clamp(lk.cfg.utcOffsetHours, -24.0, 24.0);
   const bool utcClock = core::On(lk.cfg.zuluClock);
   if (utcClock && zone == '/') then -= tz;
   if (!utcClock && zone == 'z') then += tz;
   if (!utcClock && zone == 'h') {
     // An "h" stamp is UTC of today; only a change of day is corrected.
-    const double utcHour = Val(Mid(today, 3, 2)) - tz;
+    const double utcHour = TwoDigits(today, 3) - tz;
     if (utcHour > 24) then += tz + 24;
     else if (utcHour < 0) then += tz - 24;
   }
@@ -221,7 +231,9 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
   if (wide == 45 || wide == 53) colour = 10;
   const int czar = Instr(rec, "CZAR", 44);
   if (czar == 45 || czar == 53) colour = 12;
-  if (core::On(lk.cfg.fadeGray) && StationAge(lk, recvText) > 2) colour = 8;
+  // The receive age serves the fade and the label.
+  const double recvAge = StationAge(lk, recvText);
+  if (core::On(lk.cfg.fadeGray) && recvAge > 2) colour = 8;
 
   if (lat == 0 && lon == 0) return;
   if (!showJust.empty() && !ShowJustTest(sym, showJust, colour) && mark == ' ' &&
@@ -357,7 +369,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
       }
       if (lk.cfg.viewRange > 32) show = false;
     }
-    if (show) DrawCallLabel(lk, labelX, m.plotY, sym, StationAge(lk, recvText), mark, label, colour);
+    if (show) DrawCallLabel(lk, labelX, m.plotY, sym, recvAge, mark, label, colour);
   }
 
   if (m.phgPlotMode != 0) {
