@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
-constexpr const char* kCall = "K0ABC-9";
 // The frame header of every own packet: own call, the UNPROTO destination
 // of the normal mode, the configured path.
 constexpr const char* kHeader = "K0ABC-9>LORK,RELAY,WIDE2-2:";
@@ -116,12 +115,11 @@ class DirewolfTx : public ::testing::Test {
 
   // Starts lork on the station for `seconds` with a key script. Program
   // time runs at the pace of the real clock, from the time of day.
-  void Start(const std::string& keys, double seconds, std::vector<std::string> extra = {}) {
+  void Start(const std::string& keys, double seconds) {
     WriteFile(dir_ / "keys", keys);
     RunSpec run;
     run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", std::to_string(seconds),
                 "--time-scale", "1"};
-    run.args.insert(run.args.end(), extra.begin(), extra.end());
     run.cwd = dir_;
     run.timeLimitSeconds = seconds + 30;
     started_ = std::time(nullptr);
@@ -166,7 +164,7 @@ std::set<std::string> PositionFrames(std::time_t since) {
 
 TEST_F(DirewolfTx, OwnPositionAndBeaconFromTheStartUpSchedule) {
   // Position due 2 s after the port opens, the beacon 8 s after it.
-  Start("wait 30\nquit\n", 40);
+  Start("wait 20\nquit\n", 30);
   const std::string beacon = std::string(kHeader) + kBeacon;
   const bool beaconOut = WaitSent(beacon, 30);
   Finish();
@@ -210,7 +208,7 @@ TEST_F(DirewolfTx, ManualTransmitSendsPositionThenBeacon) {
 TEST_F(DirewolfTx, MessageLinesAndTheAcknowledgementOfAHeardMessage) {
   // A line composed with S, and a message from W1ABC heard over the air
   // (to a destination the program listens to).
-  Start("wait 3\nkey S\ntext w2xyz\nenter\ntext hello through a soft modem\nenter\nwait 30\nquit\n", 36);
+  Start("wait 3\nkey S\ntext w2xyz\nenter\ntext hello through a soft modem\nenter\nwait 26\nquit\n", 36);
   const std::string line = std::string(kHeader) + "W2XYZ    :hello through a soft modem{1";
   const std::string ack = std::string(kHeader) + "W1ABC    :ack7";
   // Heard once the start-up dialogue with the TNC is over (after the
