@@ -195,7 +195,10 @@ void ReplayLoop(Lork& lk, platform::InFile* file, int kind, const ReplayDraw& dr
       scr.Locate(c.textRows, 1);
       scr.Print(Left(rec + Spaces(24), 79));
       const stations::RecordPosition pos = stations::RecordToLatLon(rec);
-      if (call.size() >= 2 && stations::AutoTrack(lk, true, pos.lat, pos.lon)) map::DrawMap(lk);
+      // A report without a readable position reads as 0,0: following it
+      // would throw the map to the Gulf of Guinea.
+      const bool placed = pos.lat != 0 || pos.lon != 0;
+      if (call.size() >= 2 && placed && stations::AutoTrack(lk, true, pos.lat, pos.lon)) map::DrawMap(lk);
       lk.cfg.deadReckoning = 0;
       const std::string unit = PadTo(Left(rec, kRecordWidth), kRecordWidth);
       if (draw) {

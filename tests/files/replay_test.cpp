@@ -173,6 +173,21 @@ TEST(ReplayFile, OneLetterAutotrackFiltersWithoutMovingTheMap) {
   EXPECT_EQ(f.lk.cfg.mapCentreLat, 30);
 }
 
+TEST(ReplayFile, FollowedStationMovesTheMapButNotToAnUnreadablePlace) {
+  ReplayFixture f;
+  f.Write("HSTS/G.HST", "W1AAA     121005 *121005z\r\n");
+  f.lk.cfg.mapCentreLat = 30;
+  f.lk.cfg.mapCentreLon = 70;
+  f.lk.cfg.viewRange = 64;
+  f.Replay("G", "w1aaa");
+  EXPECT_EQ(f.lk.cfg.mapCentreLat, 30);
+  EXPECT_EQ(f.lk.cfg.mapCentreLon, 70);
+
+  f.Write("HSTS/T.HST", kRec1 + "\r\n");
+  f.Replay("T", "w1aaa");
+  EXPECT_NEAR(f.lk.cfg.mapCentreLat, 39.02, 0.01);
+}
+
 TEST(ReplayFile, BackupReplaysOnlyItsPositions) {
   ReplayFixture f;
   f.Write("BAKS/BACKUP.BK", "c, 39 , 76 , 64 \r\nl,N0CALL    own\r\np," + kRec1 + "\r\np," + kRec2 +
