@@ -289,6 +289,9 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
 
   if (core::On(m.perspectiveView)) {
     Perspective(lk, m.plotX, m.plotY);
+    // An area's corner goes into the same view, or the shape would join a
+    // flat corner to a tilted centre.
+    if (sym == 'l' && Near(course) && Near(speed)) Perspective(lk, speed, course);
     const int at = Instr(rec, "/A=", 45);
     if (at > 0 && at < static_cast<int>(rec.size()) - 7) {
       const double altitude = std::max(0.0, Bounded(Val(Mid(rec, at + 3, 6)), 1e7) - lk.cfg.groundLevelFeet);
@@ -381,6 +384,8 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
       LOBcal(lk, bearing, range / 3, dLat, dLon);
       m.plotX = Xval(lk, lon - dLon);
       m.plotY = Yval(lk, lat + dLat);
+      // The moved centre belongs in the same view as the symbol.
+      if (core::On(m.perspectiveView)) Perspective(lk, m.plotX, m.plotY);
     }
     const bool dfs = Left(ext.phg, 3) == "DFS";
     const double r = range * m.pixelsPerDegree / 51;
