@@ -3,8 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
@@ -16,8 +14,8 @@
 #include "core/run.h"
 #include "files/settings.h"
 #include "map/symbols.h"
-#include "platform/png_writer.h"
 #include "support/fixture.h"
+#include "support/golden.h"
 
 namespace lork::map {
 namespace {
@@ -358,14 +356,8 @@ TEST(Chart, MatchesItsGolden) {
   EXPECT_EQ(f.Pixel(185, 23), 14);
   EXPECT_EQ(f.Pixel(585, 299), 14);
   EXPECT_EQ(f.Pixel(639, 334), 15);
-  const std::string golden = std::string(LORK_TEST_DATA) + "/symbols/golden/chart.png";
-  if (std::getenv("LORK_WRITE_GOLDEN")) {
-    ASSERT_TRUE(platform::WritePng(f.scr(), 0, golden));
-  }
-  const auto out = std::filesystem::temp_directory_path() / "lork-symbols-diff";
-  std::filesystem::create_directories(out);
-  const auto cmp = platform::ComparePng(f.scr(), 0, golden, out.string());
-  EXPECT_TRUE(cmp.same) << cmp.message;
+  ASSERT_EQ(f.scr().VisualPage(), 0);
+  test::ExpectGolden(f.scr(), "symbols/golden/chart.png");
 }
 
 TEST(BadInput, NeverCrashesNorSpreads) {
