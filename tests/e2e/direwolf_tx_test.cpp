@@ -235,7 +235,6 @@ TEST_F(DirewolfTx, MessageLinesAndTheAcknowledgementOfAHeardMessage) {
 }
 
 TEST_F(DirewolfTx, ObjectAddedLiveThenKilled) {
-  GTEST_SKIP() << "SendObject is still a stand-in that sends nothing";
   // INPUTS AddOBJ at the map cursor (the map centre): position and name
   // answered, symbol, course, speed, comment and time kept, confirmed; the
   // new object stays hooked, and K kills it.
