@@ -64,6 +64,8 @@ void FollowRemoval(int& index, int removed) {
     --index;
 }
 
+void RemovePosit(Lork& lk, int slot);
+
 void RefuseOwnObjectDelete(Lork& lk) {
   core::PromptRow(lk);
   lk.pf.screen.Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
@@ -95,15 +97,15 @@ void AddPosit(Lork& lk, std::string_view unit) {
     if (Mid(st.PositsTable[2], kColMark, 1) == "T") {
       // The tracked station outlives the oldest: drop slot 1, move the
       // tracked one behind all others.
-      DeletePosit(lk, 1);
+      RemovePosit(lk, 1);
       const int keep = st.positCount + 1;
       MovePosit(st, keep, 1);
       if (lk.core.gpsHoldIndex == 1) lk.core.gpsHoldIndex = keep;
       if (st.alarmPosit == 1) st.alarmPosit = keep;
       st.positCount = keep;
-      DeletePosit(lk, 1);
+      RemovePosit(lk, 1);
     } else {
-      DeletePosit(lk, 1);
+      RemovePosit(lk, 1);
     }
   }
   const int slot = ++st.positCount;
@@ -119,10 +121,19 @@ bool DeletePosit(Lork& lk, int slot) {
   st.positCount = Clamp(st.positCount, 0, kMaxPosits);
   // The own station and slots beyond the count are not in the list.
   if (slot < 1 || slot > st.positCount) return false;
-  if (Mid(st.PositsTable[slot], kColEntryMark, 1) == "+" && slot != 1) {
+  // Also in slot 1: a live object deleted by hand would never be killed on
+  // the other screens. Only a full table drops slot 1 unasked.
+  if (Mid(st.PositsTable[slot], kColEntryMark, 1) == "+") {
     RefuseOwnObjectDelete(lk);
     return false;
   }
+  RemovePosit(lk, slot);
+  return true;
+}
+
+namespace {
+void RemovePosit(Lork& lk, int slot) {
+  auto& st = lk.stations;
   --st.positCount;
   for (int i = slot; i <= st.positCount; ++i) MovePosit(st, i, i + 1);
   // The vacated slot must not keep a copy of the last station.
@@ -135,8 +146,8 @@ bool DeletePosit(Lork& lk, int slot) {
   if (lk.core.gpsHoldIndex > 0) FollowRemoval(lk.core.gpsHoldIndex, slot);
   FollowRemoval(st.alarmPosit, slot);
   st.hookedPosit = -1;
-  return true;
 }
+}  // namespace
 
 void FindLatest(Lork& lk, std::string_view unit) {
   auto& st = lk.stations;

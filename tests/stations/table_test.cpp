@@ -111,7 +111,7 @@ TEST_F(StationsTest, DeletePositClosesTheGapWithTheSchedules) {
   EXPECT_EQ(UnitAt(0), "N0CALL");
 }
 
-TEST_F(StationsTest, DeletePositRefusesALiveOwnObjectOutsideSlotOne) {
+TEST_F(StationsTest, DeletePositRefusesALiveOwnObject) {
   FillPosits(4);
   auto& st = lk.stations;
   st.PositsTable[3][17] = '+';
@@ -132,10 +132,17 @@ TEST_F(StationsTest, DeletePositRefusesALiveOwnObjectOutsideSlotOne) {
   EXPECT_EQ(speaker->tones.front().hz, 700);
   EXPECT_NEAR(pf.clock.Now() - t0, 3, 0.01);
 
-  // Slot 1 always goes, so a full table can never be blocked.
+  // In slot 1 too; only a full table drops it unasked, so a full table can
+  // never be blocked.
   st.PositsTable[1][17] = '+';
-  EXPECT_TRUE(DeletePosit(lk, 1));
-  EXPECT_EQ(st.positCount, 3);
+  EXPECT_FALSE(DeletePosit(lk, 1));
+  EXPECT_EQ(st.positCount, 4);
+  FillPosits(78);
+  st.PositsTable[1][17] = '+';
+  const std::string second = UnitAt(2);
+  AddPosit(lk, "NEWCOMER");
+  EXPECT_EQ(st.positCount, 78);
+  EXPECT_EQ(UnitAt(1), second);
 }
 
 TEST_F(StationsTest, AddLatestWritesTheNewEntry) {
