@@ -2,41 +2,19 @@
 // arrives, the operator answers it with F2, and that station's
 // acknowledgement marks the answer on the messages screen; on a TNC played
 // by the test, every frame the program sends is checked.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/settings.h"
-#include "link/ax25.h"
-#include "link/tnc2.h"
+#include "loopback_tnc.h"
 #include "lork_run.h"
-#include "platform/clock.h"
 
 namespace lork::e2e {
 namespace {
-
-std::vector<std::string> Rows(const std::string& text) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    rows.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return rows;
-}
 
 // The last row that starts with `prefix`, or "".
 std::string RowStarting(const std::vector<std::string>& rows, const std::string& prefix) {
@@ -64,94 +42,16 @@ TEST(Conversation, ReplyToASimulatedStationIsAcknowledged) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // F2 answers the newest line, the last one listed.
-  const std::string in = RowStarting(Rows(ReadFile(t.path() / "before.txt")), "Fm ");
+  const std::string in = RowStarting(TextLines(ReadFile(t.path() / "before.txt")), "Fm ");
   ASSERT_FALSE(in.empty()) << "no message reached the operator:\n" << ReadFile(t.path() / "before.txt");
   const std::string sender = in.substr(3, 9);
 
-  const auto after = Rows(ReadFile(t.path() / "after.txt"));
+  const auto after = TextLines(ReadFile(t.path() / "after.txt"));
   const std::string out = RowStarting(after, "To " + sender);
   ASSERT_FALSE(out.empty()) << "the answer is not listed:\n" << ReadFile(t.path() / "after.txt");
   EXPECT_EQ(out.substr(12, 6), "*ACK* ") << out;
   EXPECT_EQ(out.substr(18, 12), " from the te") << out;
 }
-
-// A TNC-2 on a loopback TCP port, played by the test: what the program
-// puts on the air is recorded, and stations are heard when the test says.
-class LoopbackTnc {
- public:
-  LoopbackTnc() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LoopbackTnc() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (listener_ >= 0) ::close(listener_);
-  }
-  int port() const { return port_; }
-
-  void Hear(const std::string& line) {
-    std::lock_guard<std::mutex> g(m_);
-    heard_.push_back(line);
-  }
-  // Information fields of the frames sent so far, oldest first.
-  std::vector<std::string> Sent() {
-    std::lock_guard<std::mutex> g(m_);
-    return sent_;
-  }
-  int Count(const std::string& info) {
-    int n = 0;
-    for (const auto& s : Sent()) n += s == info;
-    return n;
-  }
-  bool InConverse() { return converse_; }
-
- private:
-  void Serve() {
-    platform::Clock clock;
-    link::Tnc2 tnc(clock);
-    int fd = -1;
-    while (!stop_) {
-      pollfd p{fd >= 0 ? fd : listener_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, 20);
-      if (fd < 0) {
-        if (ready > 0) fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        continue;
-      }
-      if (ready > 0) {
-        char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        tnc.FromHost(std::string_view(buf, static_cast<size_t>(n)));
-      }
-      std::vector<std::string> hear;
-      {
-        std::lock_guard<std::mutex> g(m_);
-        for (const auto& f : tnc.TakeFrames()) sent_.push_back(f.info);
-        hear.swap(heard_);
-      }
-      for (const auto& h : hear) tnc.HeardLine(h);
-      converse_ = tnc.Converse();
-      const std::string out = tnc.TakeToHost();
-      if (!out.empty() && ::write(fd, out.data(), out.size()) < 0) break;
-    }
-    if (fd >= 0) ::close(fd);
-  }
-
-  int listener_ = -1, port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> stop_{false}, converse_{false};
-  std::mutex m_;
-  std::vector<std::string> heard_, sent_;
-};
 
 template <class Pred>
 bool WaitFor(Pred pred, double seconds) {
@@ -163,12 +63,6 @@ bool WaitFor(Pred pred, double seconds) {
   return pred();
 }
 
-std::string Joined(const std::vector<std::string>& v) {
-  std::string all;
-  for (const auto& s : v) all += "  " + s + "\n";
-  return all;
-}
-
 // The whole conversation through the program's real TNC path: a line from
 // W1ABC is acknowledged at once; three answers queued to W1ABC go out one
 // at a time, each released by the acknowledgement of the one before.
@@ -178,13 +72,7 @@ TEST(Conversation, QueuedLinesGoOutOneAtATimeEachReleasedByItsAck) {
   const auto station = t.path() / "station";
   ASSERT_TRUE(files::WriteDemoConfig(station));
   LoopbackTnc tnc;
-  ASSERT_GT(tnc.port(), 0);
-  const auto cfg = station / "CFIGacar.LRK";
-  std::string text = ReadFile(cfg);
-  const size_t at = text.find("SIM:");
-  ASSERT_NE(at, std::string::npos) << "no port in the demo configuration";
-  text.replace(at, 4, "TCP:127.0.0.1:" + std::to_string(tnc.port()));
-  WriteFile(cfg, text);
+  ASSERT_TRUE(UseLoopbackTnc(station, tnc.port()));
 
   // Program time runs ten times as fast: the retries come within seconds.
   WriteFile(t.path() / "keys",

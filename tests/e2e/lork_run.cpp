@@ -110,4 +110,16 @@ std::optional<std::pair<int, int>> PngSize(const fs::path& p) {
   return std::make_pair(be32(16), be32(20));
 }
 
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace lork::e2e

@@ -36,6 +36,8 @@ RunResult RunLork(const RunSpec& how);
 bool InitStation(const std::filesystem::path& dir);
 
 std::string ReadFile(const std::filesystem::path& p);
+// The lines of a text, without their ends (a screen-text file's rows).
+std::vector<std::string> TextLines(const std::string& text);
 void WriteFile(const std::filesystem::path& p, const std::string& text);
 
 // Width and height from a PNG's header; nullopt when it is not a PNG.

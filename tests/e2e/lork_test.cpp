@@ -9,17 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 int LineCount(const std::string& text) {
   int n = 0;
@@ -57,7 +46,7 @@ TEST_F(LorkBinary, InitThenHeadlessRunWritesTheScreen) {
   auto size = PngSize(t_.path() / "out.png");
   ASSERT_TRUE(size);
   EXPECT_EQ(*size, std::make_pair(640, 350));
-  std::vector<std::string> rows = Lines(ReadFile(t_.path() / "out.txt"));
+  std::vector<std::string> rows = TextLines(ReadFile(t_.path() / "out.txt"));
   ASSERT_EQ(rows.size(), 25u);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 80u);
 }
@@ -111,7 +100,7 @@ TEST_F(LorkBinary, DemoRunsHeadlessAndCleansUp) {
                     {{"TMPDIR", tmp.path().string()}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(PngSize(t_.path() / "demo.png"));
-  EXPECT_EQ(Lines(ReadFile(t_.path() / "demo.txt")).size(), 25u);
+  EXPECT_EQ(TextLines(ReadFile(t_.path() / "demo.txt")).size(), 25u);
   EXPECT_TRUE(fs::is_empty(tmp.path())) << "the demo directory was left behind";
 }
 

@@ -1,90 +1,18 @@
 // Own objects end to end: the operator places an object at the map cursor,
 // sends it by hand, kills it and uplinks the own position, all from a key
-// script; a TNC played by the test records what goes on the air.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// script; a TNC played by the test (loopback_tnc.h) records what goes on the air.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/settings.h"
-#include "link/tnc2.h"
+#include "loopback_tnc.h"
 #include "lork_run.h"
-#include "platform/clock.h"
 
 namespace lork::e2e {
 namespace {
-
-// A TNC-2 on a loopback TCP port that keeps the information field of every
-// frame the program transmits.
-class RecordingTnc {
- public:
-  RecordingTnc() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~RecordingTnc() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (listener_ >= 0) ::close(listener_);
-  }
-  int port() const { return port_; }
-  std::vector<std::string> Sent() {
-    std::lock_guard<std::mutex> g(m_);
-    return sent_;
-  }
-
- private:
-  void Serve() {
-    platform::Clock clock;
-    link::Tnc2 tnc(clock);
-    int fd = -1;
-    while (!stop_) {
-      pollfd p{fd >= 0 ? fd : listener_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, 20);
-      if (fd < 0) {
-        if (ready > 0) fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        continue;
-      }
-      if (ready > 0) {
-        char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        tnc.FromHost(std::string_view(buf, static_cast<size_t>(n)));
-      }
-      {
-        std::lock_guard<std::mutex> g(m_);
-        for (const auto& f : tnc.TakeFrames()) sent_.push_back(f.info);
-      }
-      const std::string out = tnc.TakeToHost();
-      if (!out.empty() && ::write(fd, out.data(), out.size()) < 0) break;
-    }
-    if (fd >= 0) ::close(fd);
-  }
-
-  int listener_ = -1, port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::mutex m_;
-  std::vector<std::string> sent_;
-};
 
 int CountMatching(const std::vector<std::string>& sent, const std::regex& re) {
   int n = 0;
@@ -92,25 +20,13 @@ int CountMatching(const std::vector<std::string>& sent, const std::regex& re) {
   return n;
 }
 
-std::string Joined(const std::vector<std::string>& v) {
-  std::string all;
-  for (const auto& s : v) all += "  " + s + "\n";
-  return all;
-}
-
 TEST(ObjectsRun, PlaceSendKillAndUplinkFromTheKeyboard) {
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
   const auto station = t.path() / "station";
   ASSERT_TRUE(files::WriteDemoConfig(station));
-  RecordingTnc tnc;
-  ASSERT_GT(tnc.port(), 0);
-  const auto cfg = station / "CFIGacar.LRK";
-  std::string text = ReadFile(cfg);
-  const size_t at = text.find("SIM:");
-  ASSERT_NE(at, std::string::npos) << "no port in the demo configuration";
-  text.replace(at, 4, "TCP:127.0.0.1:" + std::to_string(tnc.port()));
-  WriteFile(cfg, text);
+  LoopbackTnc tnc;
+  ASSERT_TRUE(UseLoopbackTnc(station, tnc.port()));
 
   // The cursor starts on the map centre (Esc), which the demo puts at
   // 38.9 N 76.5 W.

@@ -14,15 +14,9 @@
 namespace lork::e2e {
 namespace {
 
+// At least the 25 rows of the screen, so that a short file reads as blank.
 std::vector<std::string> Rows(const std::string& text) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    rows.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> rows = TextLines(text);
   rows.resize(std::max<size_t>(rows.size(), 25));
   return rows;
 }
