@@ -87,7 +87,7 @@ TEST_F(PlotGolden, EveryKindOfStationOnTheDemoMap) {
 TEST_F(PlotGolden, TheSameStationsInPerspective) {
   f.lk.map.perspectiveView = -1;
   DrawMap(f.lk);
-  test::ExpectGolden(f.pf.screen, "maps/golden/plot_perspective_64.png");
+  test::ExpectGolden(f.pf.screen, "maps/golden/plot_3d_64.png");
 }
 
 }  // namespace
