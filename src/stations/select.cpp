@@ -16,6 +16,7 @@
 #include "receive/routes.h"
 #include "receive/weather.h"
 #include "stations/table.h"
+#include "transmit/objects.h"
 
 namespace lork::stations {
 
@@ -326,21 +327,8 @@ void EditCourseSpeed(Lork& lk) {
   if (!InTable(lk, slot)) return;
   std::string rec = Record(lk, slot);
   const std::string before = rec;
-  const map::Extension ext = map::ReadExtension(rec, rec[kColSymCode - 1]);
-
-  // Three digits, the answer's whole number kept in 0..limit.
-  auto digits = [](const std::string& answer, double limit) {
-    const long v = std::lround(std::clamp(Val(answer), 0.0, limit));
-    return Right("00" + std::to_string(v), 3);
-  };
-  std::string answer;
-  core::TextPrompt(lk, "Enter new COURSE (" + ext.courseText + ")", answer);
+  transmit::CourseSpeedQuestions(lk, rec);
   if (core::RunEnding(lk)) return;
-  if (!Trim(answer).empty()) SetCols(rec, 45, digits(answer, 360) + "/");
-  answer.clear();
-  core::TextPrompt(lk, "Enter new SPEED  (" + ext.speedText + ")", answer);
-  if (core::RunEnding(lk)) return;
-  if (!Trim(answer).empty()) SetCols(rec, 48, "/" + digits(answer, 999) + "/");
   core::BlankRow(lk, lk.core.textRows - 2);
 
   // An own object that was killed or kept goes back on the air.

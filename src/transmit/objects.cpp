@@ -122,6 +122,12 @@ void CourseAndSpeed(Lork& lk, std::string& rec, const map::Extension& ext, int& 
 
 }  // namespace
 
+void CourseSpeedQuestions(Lork& lk, std::string& rec) {
+  rec = PadTo(rec, kPositWidth);
+  int commentCol = 0;
+  CourseAndSpeed(lk, rec, map::ReadExtension(rec, rec[stations::kColSymCode - 1]), commentCol);
+}
+
 int AreaSize(double degrees) {
   const double d = std::fabs(degrees);
   if (!std::isfinite(d) || d > 1e6) return 99;

@@ -26,6 +26,9 @@ void EditHooked(Lork& lk, int slot);
 // (none when empty); slot 0 is the own station, stored without a mark and
 // with its position report made due.
 void EditStation(Lork& lk, int slot, const std::string& newPosition);
+// The course and speed questions of the record edit, on `rec`: a
+// non-empty valid answer is written, anything else keeps the old value.
+void CourseSpeedQuestions(Lork& lk, std::string& rec);
 // "U" on the hooked station curPosit: uplink toggle ("+" <-> "*").
 void UplinkToggle(Lork& lk);
 // Kills the own live object in slot curPosit ("+" becomes "_"); other

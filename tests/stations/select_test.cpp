@@ -305,11 +305,13 @@ TEST_F(SelectTest, InsEditsCourseAndSpeedAndPutsAnOwnObjectBackOnTheAir) {
   EXPECT_EQ(st.PositsTable[slot][kColEntryMark - 1], '+');
   EXPECT_EQ(st.positSendPeriod[slot], 5);
 
-  // Out-of-range answers are held to a course and a three-digit speed;
-  // an empty answer keeps the value.
+  // An out-of-range or empty answer keeps the value.
   f.keys.Type("725\r\r");
   EditCourseSpeed(lk);
-  EXPECT_EQ(Cols(st.PositsTable[slot], 45, 52), "360/042/");
+  EXPECT_EQ(Cols(st.PositsTable[slot], 45, 52), "007/042/");
+  f.keys.Type("1x\r9\r");
+  EditCourseSpeed(lk);
+  EXPECT_EQ(Cols(st.PositsTable[slot], 45, 52), "007/009/");
 }
 
 }  // namespace
