@@ -2,8 +2,13 @@
 // receive loop hands them over, with the station table half full or full.
 // Every table must keep its shape and nothing may grow without bound.
 //
+// With the map screen up (bit 7 clear) the shipped map is drawn and every
+// stored station goes onto it, flat or in the 3-D view (bit 4) and with PHG
+// circles (bit 5): positions from anywhere must stay inside the screen.
+//
 // Input: one byte of switches, then lines separated by LF (a CR inside a
 // line stays in it, as a TNC can deliver one).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +17,11 @@
 #include <string_view>
 
 #include "core/lork.h"
+#include "core/run.h"
 #include "fuzz_support.h"
 #include "core/text.h"
+#include "map/draw.h"
+#include "map/maplist.h"
 #include "platform/headless/headless.h"
 #include "receive/dispatch.h"
 #include "receive/view_mode.h"
@@ -23,7 +31,8 @@ using namespace lork;
 
 namespace {
 
-platform::Platform& Pc() { return fuzz::SharedPlatform("lork-rx-fuzz", 23 * 3600 + 3590, {2026, 12, 31}); }
+constexpr const char* kFolder = "lork-rx-fuzz";
+platform::Platform& Pc() { return fuzz::SharedPlatform(kFolder, 23 * 3600 + 3590, {2026, 12, 31}); }
 
 using fuzz::Check;
 
@@ -69,6 +78,41 @@ stations::StationsState Filled(int stationCount) {
   return lk.stations;
 }
 
+// The display as start-up leaves it and the shipped map drawn around the
+// filled stations, flat or in perspective; taken once, copied into every run.
+struct DrawnMap {
+  core::Settings cfg;
+  core::CoreState core;
+  map::MapState map;
+};
+
+DrawnMap Draw(bool perspective) {
+  auto& pc = Pc();
+  const auto home = std::filesystem::temp_directory_path() / kFolder;
+  const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+  std::filesystem::copy(data, home,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+  Lork lk(pc);
+  core::StartDisplay(lk);
+  lk.map.MapSlotScale[0] = 600;
+  lk.map.autoMap = -1;
+  map::LoadMapList(lk);
+  lk.cfg.mapCentreLat = 38.9;
+  lk.cfg.mapCentreLon = 76.5;
+  lk.cfg.viewRange = 64;
+  lk.map.mapSize = 64;
+  lk.map.perspectiveView = perspective ? -1 : 0;
+  lk.core.screenName = "MAP";
+  map::DrawMap(lk);
+  // A map with lines, or the fuzzing would only ever see a blank page.
+  Check(lk.map.MapSlotPointCount[std::clamp(lk.map.drawSlot, 0, 3)] > 100);
+  // The trap belongs to this Lork; later runs go without one.
+  pc.errors.Install(nullptr);
+  DrawnMap d{lk.cfg, lk.core, lk.map};
+  d.core.trap.reset();
+  return d;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,6 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& pc = Pc();
   auto lk = std::make_unique<Lork>(pc);
   const uint8_t sw = data[0];
+  static const DrawnMap flat = Draw(false);
+  static const DrawnMap persp = Draw(true);
+  const DrawnMap& drawn = (sw & 0x10) ? persp : flat;
+  lk->cfg = drawn.cfg;
+  lk->core = drawn.core;
+  lk->map = drawn.map;
+  lk->map.phgPlotMode = (sw & 0x20) ? -1 : 0;
   auto flag = [&](int bit) { return (sw >> bit) & 1 ? -1.0 : 0.0; };
   lk->cfg.directOnly = flag(0);
   lk->cfg.gateFilter = flag(1);
