@@ -270,6 +270,7 @@ void LatLonEntry(Lork& lk, std::string& position) {
     std::string a;
     core::TextPrompt(lk, "Latitude (" + Left(t, 8) + ")", a);
     a = Trim(PacketSafe(a));
+    bool typed = !a.empty();
     if (!a.empty()) {
       SetCols(t, 1, "0000.00");
       SetCols(t, 1, Left(a, 8));  // never into the symbol table or longitude
@@ -277,11 +278,15 @@ void LatLonEntry(Lork& lk, std::string& position) {
     a.clear();
     core::TextPrompt(lk, "Longitude (" + Mid(t, 10) + ")", a);
     a = Trim(PacketSafe(a));
+    typed = typed || !a.empty();
     if (!a.empty()) {
       SetCols(t, 10, "00000.00");
       SetCols(t, 10, Left(a, 9));
     }
     if (ValidLatLon(t)) break;
+    // Enter at both questions is the way out after a bad answer: the
+    // position stays as it was.
+    if (!typed) return;
     if (core::RunEnding(lk)) return;  // the position is left as it was
     core::PromptRow(lk);
     lk.pf.screen.Print("BAD FORMAT! Pse include leading zeros...");

@@ -256,6 +256,17 @@ TEST_F(Objects, LatitudeAndLongitudeEntry) {
   EXPECT_EQ(Tones() - tones, 1);
   EXPECT_EQ(fx.keys.Waiting(), 0u);
 
+  // After a bad answer, Enter at both questions leaves the position as it
+  // was instead of asking for ever.
+  pos = kPos;
+  Answer("12");
+  Answer("2");
+  Answer("");
+  Answer("");
+  transmit::LatLonEntry(lk, pos);
+  EXPECT_EQ(pos, kPos);
+  EXPECT_EQ(fx.keys.Waiting(), 0u);
+
   // Answers too long for their field stay inside it.
   pos = kPos;
   Answer("3859.11N/1234");
