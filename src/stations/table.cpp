@@ -145,6 +145,9 @@ void RemovePosit(Lork& lk, int slot) {
   // dropped rather than written into its successor.
   if (lk.core.gpsHoldIndex > 0) FollowRemoval(lk.core.gpsHoldIndex, slot);
   FollowRemoval(st.alarmPosit, slot);
+  // The current station too: left as it was it would point past the table
+  // or at the next station.
+  FollowRemoval(st.curPosit, slot);
   st.hookedPosit = -1;
 }
 }  // namespace

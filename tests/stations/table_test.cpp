@@ -83,6 +83,7 @@ TEST_F(StationsTest, DeletePositClosesTheGapWithTheSchedules) {
   for (int i = 1; i <= 5; ++i) st.positSendPeriod[i] = static_cast<float>(10 * i);
   st.hookedPosit = 4;
   st.alarmPosit = 5;
+  st.curPosit = 5;
   lk.core.gpsHoldIndex = 4;
   EXPECT_TRUE(DeletePosit(lk, 2));
   EXPECT_EQ(st.positCount, 4);
@@ -94,6 +95,10 @@ TEST_F(StationsTest, DeletePositClosesTheGapWithTheSchedules) {
   EXPECT_EQ(st.hookedPosit, -1);
   EXPECT_EQ(lk.core.gpsHoldIndex, 3);  // follows its station
   EXPECT_EQ(st.alarmPosit, 4);
+  EXPECT_EQ(st.curPosit, 4);  // still the last station, inside the table
+  EXPECT_TRUE(DeletePosit(lk, 4));
+  EXPECT_EQ(st.curPosit, -1);  // the current station itself is gone
+  EXPECT_EQ(st.alarmPosit, -1);
 
   // A held update for the removed station itself is dropped, not applied
   // to its successor; the own station's hold is untouched.
