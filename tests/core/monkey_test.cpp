@@ -1,0 +1,251 @@
+// Random keys on a busy station: the demo station with the shipped maps, a
+// table of every kind of record and the map up, then a few thousand keys of
+// a fixed seed. Whatever the keys do, the tables keep their shapes, the
+// screen name stays sane and nothing escapes the main loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/dispatch.h"
+#include "core/lork.h"
+#include "core/run.h"
+#include "core/text.h"
+#include "core/views.h"
+#include "files/settings.h"
+#include "receive/dispatch.h"
+#include "stations/table.h"
+#include "support/fixture.h"
+
+namespace lork {
+namespace {
+
+std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+// Every key the monkey presses.
+std::vector<std::string> AllKeys() {
+  std::vector<std::string> k;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    k.emplace_back(1, c);
+    k.emplace_back(1, static_cast<char>(c - 'A' + 'a'));
+  }
+  for (char c = '0'; c <= '9'; ++c) k.emplace_back(1, c);
+  for (const char* s : {"\r", "\x1b", "\t", "\x0e", "\b", " ", "+", "-", ".", ",", "<", ">", "?", "/"})
+    k.emplace_back(s);
+  // Arrows, PgUp/PgDn, Home/End, Ins/Del, Ctrl-PgUp/PgDn.
+  for (int scan : {72, 80, 75, 77, 73, 81, 71, 79, 82, 83, 132, 118}) k.push_back(Ext(scan));
+  for (int scan = 59; scan <= 68; ++scan) k.push_back(Ext(scan));  // F1-F10
+  for (int scan = 16; scan <= 25; ++scan) k.push_back(Ext(scan));  // Alt-Q..Alt-P
+  for (int scan = 30; scan <= 38; ++scan) k.push_back(Ext(scan));  // Alt-A..Alt-L
+  for (int scan = 44; scan <= 50; ++scan) k.push_back(Ext(scan));  // Alt-Z..Alt-M
+  return k;
+}
+
+// The keys of a seed, handed out as the program polls, with pauses of
+// program time between some of them. Q is always answered with Enter, so
+// the quit question sends the program back to work.
+class MonkeyKeys : public platform::Keyboard {
+ public:
+  MonkeyKeys(platform::Clock& clock, uint32_t seed, int count, volatile std::sig_atomic_t* over)
+      : clock_(clock), rng_(seed), left_(count), over_(over) {}
+
+  std::string Poll() override {
+    if (clock_.Now() < pauseUntil_ && !AcrossMidnight()) {
+      // A loop that polls without letting time go by would never end.
+      if (clock_.Now() == lastEmptyPoll_) {
+        if (++emptyPolls_ > 200000) ADD_FAILURE() << "keyboard polled without the clock moving";
+        if (emptyPolls_ > 200000) throw std::runtime_error("stuck");
+      } else {
+        emptyPolls_ = 0;
+      }
+      lastEmptyPoll_ = clock_.Now();
+      return {};
+    }
+    if (!queued_.empty()) return Take();
+    if (left_ <= 0) {
+      *over_ = 1;  // out of keys: every wait still open gives up
+      return {};
+    }
+    --left_;
+    ++driven;
+    // Enter and Esc come often, as they end most questions.
+    const size_t roll = Pick(100);
+    const std::string k = roll < 15 ? "\r" : roll < 20 ? "\x1b" : keys_[Pick(keys_.size())];
+    queued_.push_back(k);
+    if (k == "Q" || k == "q") queued_.push_back("\r");
+    // Now and then a pause: some prompts wait for the 20 s timeout.
+    const size_t pause = Pick(100);
+    if (pause < 8) pauseUntil_ = clock_.Now() + 0.2 + Pick(30);
+    else if (pause < 30) pauseUntil_ = clock_.Now() + 0.05;
+    return Take();
+  }
+
+  bool Done() const { return left_ <= 0 && queued_.empty(); }
+  bool Paused() const { return clock_.Now() < pauseUntil_ && !AcrossMidnight(); }
+  double PauseLeft() const { return pauseUntil_ - clock_.Now(); }
+  size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
+
+  int driven = 0;
+
+ private:
+  bool AcrossMidnight() const { return pauseUntil_ - clock_.Now() > 3600; }
+  std::string Take() {
+    std::string k = queued_.front();
+    queued_.erase(queued_.begin());
+    return k;
+  }
+
+  platform::Clock& clock_;
+  std::mt19937 rng_;
+  int left_;
+  volatile std::sig_atomic_t* over_;
+  std::vector<std::string> keys_ = AllKeys();
+  std::vector<std::string> queued_;
+  double pauseUntil_ = 0, lastEmptyPoll_ = -1;
+  int emptyPolls_ = 0;
+};
+
+void ExpectSane(const Lork& lk) {
+  const auto& st = lk.stations;
+  ASSERT_GE(st.positCount, 0);
+  ASSERT_LE(st.positCount, stations::kMaxPosits);
+  ASSERT_GE(st.latestCount, 0);
+  ASSERT_LE(st.latestCount, stations::kMaxLatest);
+  ASSERT_GE(st.allCount, 0);
+  ASSERT_LE(st.allCount, stations::kMaxAll);
+  ASSERT_GE(st.mailIndex, 0);
+  ASSERT_LE(st.mailIndex, stations::kMailSlots);
+  ASSERT_GE(st.hourCount, 0);
+  ASSERT_LT(st.hourCount, stations::kMaxHourColumns);
+  ASSERT_GE(st.curPosit, -1);
+  ASSERT_LE(st.curPosit, st.positCount);
+  ASSERT_GE(st.hookedPosit, -1);
+  ASSERT_LE(st.hookedPosit, st.positCount);
+  ASSERT_GE(st.curLatest, -1);
+  ASSERT_LE(st.curLatest, st.latestCount);
+  ASSERT_GE(lk.rx.inCount, 0);
+  ASSERT_LE(lk.rx.inCount, 22);
+  ASSERT_GE(lk.tx.outCount, 0);
+  ASSERT_LE(lk.tx.outCount, 10);
+  ASSERT_GE(lk.rx.bulletinCount, 0);
+  ASSERT_LE(lk.rx.bulletinCount, 23);
+  for (const auto& r : st.PositsTable) ASSERT_EQ(r.size(), 80u);
+  for (const auto& r : st.LatestTable) ASSERT_EQ(r.size(), 120u);
+  for (const auto& r : st.PathTable) ASSERT_EQ(r.size(), 80u);
+  for (const auto& r : st.AllTable) ASSERT_EQ(r.size(), 120u);
+  for (const auto& r : st.MailLog) ASSERT_EQ(r.size(), 80u);
+  for (const auto& r : lk.rx.MsgInText) ASSERT_LE(r.size(), 120u);
+  for (const auto& r : lk.tx.OutMsgs) ASSERT_LE(r.size(), 120u);
+  for (const auto& col : st.HeardCounts)
+    for (auto n : col) ASSERT_TRUE(n >= 0 && n <= 99);
+  ASSERT_TRUE(std::isfinite(lk.cfg.mapCentreLat) && std::isfinite(lk.cfg.mapCentreLon));
+  ASSERT_TRUE(std::isfinite(lk.cfg.viewRange) && lk.cfg.viewRange > 0);
+  const std::string& name = lk.core.screenName;
+  ASSERT_FALSE(name.empty());
+  ASSERT_LE(name.size(), 12u) << name;
+  for (char c : name) ASSERT_TRUE(c > ' ' && c < 127) << name;
+}
+
+void Receive(Lork& lk, std::string line) {
+  lk.stations.positReady = false;
+  std::string out(80, ' ');
+  receive::DoRcvPkt(lk, line, out);
+  if (lk.stations.positReady && lk.stations.curPosit >= 0) {
+    lk.stations.NewPosit = out;
+    stations::StorePosit(lk);
+  }
+}
+
+// Positions, moving stations, objects and items, weather, area objects,
+// messages in, a bulletin; then a hooked and a tracked station, an own
+// live and an own killed object, and messages out.
+void FillStation(Lork& lk) {
+  const char* const lines[] = {
+      "K1ABC>LORK,WIDE2-1:!3854.10N/07630.20W>090/035moving east",
+      "K1DEF-9>LORK:=3853.00N/07629.00Wj270/010jeep",
+      "N3XYZ>LORK:@141155z3855.55N/07631.11W_180/004g008t045r000p001P001h77b10123",
+      "WX2>LORK:_12141200c220s004g005t077r000p000P000h50b09900wRSW",
+      "K1OBJ>LORK:;PICNIC   *141150z3856.00N/07632.00W;Picnic",
+      "K1OBJ>LORK:;GONE     _141150z3856.50N/07632.50W;Gone",
+      "K1OBJ>LORK:)AID#2!3857.00N/07633.00W+First aid",
+      "K1OBJ>LORK:;STORM    *141150z3858.00N\\07634.00Wl/T34/C12Storm area",
+      "K1OBJ>LORK:;CIRCLE   *141150z3858.50N\\07634.50Wl/T00/C07circle",
+      "W3DF>LORK:@141150z3852.00N/07628.00W\\DFS2360/A=000100",
+      "KB3GPS>LORK,WIDE1-1:$GPRMC,115900,A,3851.00,N,07627.00,W,012.3,045.0,141226,,*00",
+      "W1MSG>LORK::N0CALL   :hello there{12",
+      "W1MSG>LORK::N0CALL   :second line{13",
+      "W1BLN>LORK::BLN1     :net tonight at 8",
+      "W1TEL>LORK:T#005,199,000,255,073,123,01101001",
+      "N0DX>LORK:>status text",
+  };
+  for (const char* l : lines) Receive(lk, l);
+  for (int i = 0; i < 30; ++i) {
+    const std::string call = "ST" + std::to_string(100 + i);
+    char pos[64];
+    std::snprintf(pos, sizeof pos, "!38%02d.%02dN/076%02d.00W%c", 40 + i % 19, i, 10 + i, "->kv_#&"[i % 7]);
+    Receive(lk, call + ">LORK,WIDE2-2:" + pos + "station " + call);
+  }
+  auto& st = lk.stations;
+  if (st.positCount >= 4) {
+    st.PositsTable[2][stations::kColMark - 1] = 'T';
+    st.PositsTable[3][stations::kColEntryMark - 1] = '+';
+    st.PositsTable[4][stations::kColEntryMark - 1] = '_';
+    st.hookedPosit = 1;
+  }
+  lk.tx.OutMsgs[1] = "To W1MSG    :reply one{1";
+  lk.tx.OutMsgs[2] = "To K1ABC    :where are you{2";
+  lk.tx.outCount = 2;
+}
+
+// Starts the demo station, fills it, puts the map up, then presses `count`
+// keys of `seed` between main-loop passes and clock steps.
+int RunMonkey(uint32_t seed, int count) {
+  test::Fixture f;
+  f.UseShippedData();
+  EXPECT_TRUE(files::WriteDemoConfig(f.pf.disk));
+  core::StartUp(f.lk, {"", 0});
+  FillStation(f.lk);
+  core::ShowMap(f.lk);
+  f.lk.core.runLimit = 0;  // the monkey ends the run itself
+  volatile std::sig_atomic_t over = 0;
+  f.lk.core.endSignal = &over;
+
+  auto keys = std::make_unique<MonkeyKeys>(f.pf.clock, seed, count, &over);
+  MonkeyKeys& monkey = *keys;
+  f.pf.keyboard = std::move(keys);
+  int passes = 0;
+  while (!monkey.Done() && !f.lk.core.endProgram) {
+    core::MainLoopPass(f.lk);
+    ++passes;
+    ExpectSane(f.lk);
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) break;
+    if (monkey.Paused()) f.Advance(monkey.PauseLeft());
+    if (monkey.Pick(10) == 0) f.Advance(0.1 * static_cast<double>(monkey.Pick(60)));
+    EXPECT_LT(passes, 50 * count) << "keys are not being read";
+    if (passes >= 50 * count) break;
+  }
+  over = 1;  // every wait still open gives up
+  core::MainLoopPass(f.lk);
+  ExpectSane(f.lk);
+  EXPECT_FALSE(f.lk.core.endProgram) << "the quit question was answered with Enter";
+  return monkey.driven;
+}
+
+class Monkey : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(Monkey, KeepsTheStationSane) {
+  const int driven = RunMonkey(GetParam(), 3000);
+  EXPECT_GE(driven, 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Values(1u, 7u, 42u, 1999u, 20261214u));
+
+}  // namespace
+}  // namespace lork
