@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/lork.h"
 #include "core/run.h"
@@ -90,8 +91,11 @@ DrawnMap Draw(bool perspective) {
   auto& pc = Pc();
   const auto home = std::filesystem::temp_directory_path() / kFolder;
   const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+  // Another run may be copying the same files; what is there already serves.
+  std::error_code ignored;
   std::filesystem::copy(data, home,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
+                        ignored);
   Lork lk(pc);
   core::StartDisplay(lk);
   lk.map.MapSlotScale[0] = 600;
