@@ -33,9 +33,10 @@ TEST(Conversation, ReplyToASimulatedStationIsAcknowledged) {
             "f2\ntext hello from the test\nenter\n"
             "wait 120\nesc\nwait 1\nkey R\nwait 1\nscreen-text after.txt\nquit\n");
   RunSpec run;
-  // A fixed start: the simulated channel then runs the same way each time.
+  // A fixed start on the stepped clock: the simulated channel then runs the
+  // same way each time, whatever the machine's load.
   run.args = {"--demo", "--headless", "--keys", "keys", "--clock", "12:00:00", "--date", "2026-12-14",
-              "--time-scale", "150", "--exit-after", "3000"};
+              "--exit-after", "3000"};
   run.cwd = t.path();
   run.env = {{"TMPDIR", t.path().string()}};
   RunResult r = RunLork(run);

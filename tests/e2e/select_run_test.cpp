@@ -33,7 +33,7 @@ class SelectRun : public ::testing::Test {
     WriteFile(t.path() / "keys", "wait 600\n" + steps + "quit\n");
     RunSpec run;
     run.args = {"--demo", "--headless", "--keys", "keys", "--clock", "12:00:00", "--date", "2026-12-14",
-                "--time-scale", "100", "--exit-after", "3000"};
+                "--exit-after", "3000"};
     run.cwd = t.path();
     run.env = {{"TMPDIR", t.path().string()}};
     const RunResult r = RunLork(run);
