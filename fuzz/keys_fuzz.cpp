@@ -39,27 +39,9 @@ namespace {
 
 using fuzz::Check;
 
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
-std::vector<std::string> AllKeys() {
-  std::vector<std::string> k;
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    k.emplace_back(1, c);
-    k.emplace_back(1, static_cast<char>(c - 'A' + 'a'));
-  }
-  for (char c = '0'; c <= '9'; ++c) k.emplace_back(1, c);
-  for (const char* s : {"\r", "\x1b", "\t", "\x0e", "\b", " ", "+", "-", ".", ",", "<", ">", "?", "/"})
-    k.emplace_back(s);
-  for (int scan : {72, 80, 75, 77, 73, 81, 71, 79, 82, 83, 132, 118}) k.push_back(Ext(scan));
-  for (int scan = 59; scan <= 68; ++scan) k.push_back(Ext(scan));  // F1-F10
-  for (int scan = 16; scan <= 25; ++scan) k.push_back(Ext(scan));  // Alt-Q..Alt-P
-  for (int scan = 30; scan <= 38; ++scan) k.push_back(Ext(scan));  // Alt-A..Alt-L
-  for (int scan = 44; scan <= 50; ++scan) k.push_back(Ext(scan));  // Alt-Z..Alt-M
-  return k;
-}
 
 const std::vector<std::string>& Keys() {
-  static const std::vector<std::string> keys = AllKeys();
+  static const std::vector<std::string> keys = test::AllKeys();
   return keys;
 }
 

@@ -28,27 +28,6 @@
 namespace lork {
 namespace {
 
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
-// Every key the monkey presses.
-std::vector<std::string> AllKeys() {
-  std::vector<std::string> k;
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    k.emplace_back(1, c);
-    k.emplace_back(1, static_cast<char>(c - 'A' + 'a'));
-  }
-  for (char c = '0'; c <= '9'; ++c) k.emplace_back(1, c);
-  for (const char* s : {"\r", "\x1b", "\t", "\x0e", "\b", " ", "+", "-", ".", ",", "<", ">", "?", "/"})
-    k.emplace_back(s);
-  // Arrows, PgUp/PgDn, Home/End, Ins/Del, Ctrl-PgUp/PgDn.
-  for (int scan : {72, 80, 75, 77, 73, 81, 71, 79, 82, 83, 132, 118}) k.push_back(Ext(scan));
-  for (int scan = 59; scan <= 68; ++scan) k.push_back(Ext(scan));  // F1-F10
-  for (int scan = 16; scan <= 25; ++scan) k.push_back(Ext(scan));  // Alt-Q..Alt-P
-  for (int scan = 30; scan <= 38; ++scan) k.push_back(Ext(scan));  // Alt-A..Alt-L
-  for (int scan = 44; scan <= 50; ++scan) k.push_back(Ext(scan));  // Alt-Z..Alt-M
-  return k;
-}
-
 // The keys of a seed, handed out as the program polls, with pauses of
 // program time between some of them. Q is always answered with Enter, so
 // the quit question sends the program back to work.
@@ -107,7 +86,7 @@ class MonkeyKeys : public platform::Keyboard {
   std::mt19937 rng_;
   int left_;
   volatile std::sig_atomic_t* over_;
-  std::vector<std::string> keys_ = AllKeys();
+  std::vector<std::string> keys_ = test::AllKeys();
   std::vector<std::string> queued_;
   double pauseUntil_ = 0, lastEmptyPoll_ = -1;
   int emptyPolls_ = 0;

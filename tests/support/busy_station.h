@@ -1,9 +1,10 @@
-// A busy station for tests and fuzz targets that drive the whole program:
-// stations heard through the receive path, and the operator's own state.
+// A busy station and every key of the key table, for the tests and fuzz
+// targets that drive the whole program.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/lork.h"
 #include "receive/dispatch.h"
@@ -61,6 +62,29 @@ inline void FillBusyStation(Lork& lk) {
   lk.tx.OutMsgs[1] = "To W1MSG    :reply one{1";
   lk.tx.OutMsgs[2] = "To K1ABC    :where are you{2";
   lk.tx.outCount = 2;
+}
+
+// NUL + scan code: an extended key.
+inline std::string ExtendedKey(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+// Every key of the key table, as the keyboard gives them (extended keys as
+// NUL + scan code).
+inline std::vector<std::string> AllKeys() {
+  std::vector<std::string> k;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    k.emplace_back(1, c);
+    k.emplace_back(1, static_cast<char>(c - 'A' + 'a'));
+  }
+  for (char c = '0'; c <= '9'; ++c) k.emplace_back(1, c);
+  for (const char* s : {"\r", "\x1b", "\t", "\x0e", "\b", " ", "+", "-", ".", ",", "<", ">", "?", "/"})
+    k.emplace_back(s);
+  // Arrows, PgUp/PgDn, Home/End, Ins/Del, Ctrl-PgUp/PgDn.
+  for (int scan : {72, 80, 75, 77, 73, 81, 71, 79, 82, 83, 132, 118}) k.push_back(ExtendedKey(scan));
+  for (int scan = 59; scan <= 68; ++scan) k.push_back(ExtendedKey(scan));  // F1-F10
+  for (int scan = 16; scan <= 25; ++scan) k.push_back(ExtendedKey(scan));  // Alt-Q..Alt-P
+  for (int scan = 30; scan <= 38; ++scan) k.push_back(ExtendedKey(scan));  // Alt-A..Alt-L
+  for (int scan = 44; scan <= 50; ++scan) k.push_back(ExtendedKey(scan));  // Alt-Z..Alt-M
+  return k;
 }
 
 }  // namespace lork::test
