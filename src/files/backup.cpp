@@ -154,7 +154,9 @@ void ReadBackup(Lork& lk, platform::InFile& in) {
         if (std::isfinite(lat) && std::isfinite(lon) && std::isfinite(range)) {
           lk.cfg.mapCentreLat = lat;
           lk.cfg.mapCentreLon = lon;
-          lk.cfg.viewRange = range;
+          // A range the map cannot draw (0 divides its scale) is held to
+          // the ranges the zoom keys reach.
+          lk.cfg.viewRange = std::clamp(range, map::kMinRange, map::kMaxRange);
         }
         break;
       }

@@ -17,6 +17,7 @@
 #include "core/run.h"
 #include "core/text.h"
 #include "files/backup.h"
+#include "map/draw.h"
 #include "platform/disk.h"
 #include "stations/state.h"
 #include "support/fixture.h"
@@ -382,6 +383,22 @@ TEST(Backup, HeardCountsFromTheFileStayCounts) {
   EXPECT_EQ(f.lk.stations.hourCount, 3);
   EXPECT_EQ((std::vector<int>{h[1][0], h[2][0], h[3][0]}), (std::vector<int>{0, 23, 5}));
   EXPECT_EQ((std::vector<int>{h[1][2], h[2][2], h[3][2]}), (std::vector<int>{0, 99, 42}));
+}
+
+TEST(Backup, MapViewFromTheFileStaysAView) {
+  const struct { const char* line; double range; } cases[] = {
+      {"c,38.9,76.5,0\r\n", map::kMinRange},
+      {"c,38.9,76.5,-64\r\n", map::kMinRange},
+      {"c,38.9,76.5,1e30\r\n", map::kMaxRange},
+      {"c,38.9,76.5,256\r\n", 256},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    OwnStation(f.lk, "N0CALL");
+    Read(f.lk, c.line, "L");
+    EXPECT_EQ(f.lk.cfg.viewRange, c.range) << c.line;
+    EXPECT_EQ(f.lk.cfg.mapCentreLat, 38.9) << c.line;
+  }
 }
 
 TEST(Quit, UnattendedEndSavesTheBackupAndHandsBackTheTnc) {
