@@ -11,6 +11,7 @@
 #include "core/lork.h"
 #include "platform/headless/headless.h"
 #include "stations/state.h"
+#include "../tests/support/table_checks.h"
 
 namespace lork::fuzz {
 
@@ -29,29 +30,7 @@ inline void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// Counts within their tables, every record at its width.
-inline void CheckTables(const Lork& lk) {
-  const auto& st = lk.stations;
-  Check(st.positCount >= 0 && st.positCount <= stations::kMaxPosits);
-  Check(st.latestCount >= 0 && st.latestCount <= stations::kMaxLatest);
-  Check(st.allCount >= 0 && st.allCount <= stations::kMaxAll);
-  Check(st.mailIndex >= 0 && st.mailIndex <= stations::kMailSlots);
-  Check(st.hourCount >= 0 && st.hourCount < stations::kMaxHourColumns);
-  Check(st.curPosit >= -1 && st.curPosit <= st.positCount);
-  Check(st.curLatest >= -1 && st.curLatest <= st.latestCount);
-  Check(lk.rx.inCount >= 0 && lk.rx.inCount <= 22);
-  Check(lk.tx.outCount >= 0 && lk.tx.outCount <= 10);
-  Check(lk.rx.bulletinCount >= 0 && lk.rx.bulletinCount <= 23);
-  for (const auto& r : st.PositsTable) Check(r.size() == 80);
-  for (const auto& r : st.LatestTable) Check(r.size() == 120);
-  for (const auto& r : st.PathTable) Check(r.size() == 80);
-  for (const auto& r : st.AllTable) Check(r.size() == 120);
-  for (const auto& r : st.MailLog) Check(r.size() == 80);
-  for (const auto& r : lk.rx.MsgInText) Check(r.size() <= 120);
-  for (const auto& r : lk.tx.OutMsgs) Check(r.size() <= 120);
-  for (const auto& col : st.HeardCounts)
-    for (auto n : col) Check(n >= 0 && n <= 99);
-  Check(std::isfinite(lk.cfg.mapCentreLat) && std::isfinite(lk.cfg.viewRange));
-}
+// Every table keeps its shape.
+inline void CheckTables(const Lork& lk) { Check(test::TableFault(lk).empty()); }
 
 }  // namespace lork::fuzz

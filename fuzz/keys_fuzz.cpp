@@ -97,9 +97,6 @@ class InputKeys : public platform::Keyboard {
 
 void CheckSane(const Lork& lk) {
   fuzz::CheckTables(lk);
-  const auto& st = lk.stations;
-  Check(st.hookedPosit >= -1 && st.hookedPosit <= st.positCount);
-  Check(std::isfinite(lk.cfg.mapCentreLon) && lk.cfg.viewRange > 0);
   const std::string& name = lk.core.screenName;
   Check(!name.empty() && name.size() <= 12);
   for (char c : name) Check(c > ' ' && c < 127);

@@ -24,6 +24,7 @@
 #include "stations/table.h"
 #include "support/busy_station.h"
 #include "support/fixture.h"
+#include "support/table_checks.h"
 
 namespace lork {
 namespace {
@@ -93,40 +94,7 @@ class MonkeyKeys : public platform::Keyboard {
 };
 
 void ExpectSane(const Lork& lk) {
-  const auto& st = lk.stations;
-  ASSERT_GE(st.positCount, 0);
-  ASSERT_LE(st.positCount, stations::kMaxPosits);
-  ASSERT_GE(st.latestCount, 0);
-  ASSERT_LE(st.latestCount, stations::kMaxLatest);
-  ASSERT_GE(st.allCount, 0);
-  ASSERT_LE(st.allCount, stations::kMaxAll);
-  ASSERT_GE(st.mailIndex, 0);
-  ASSERT_LE(st.mailIndex, stations::kMailSlots);
-  ASSERT_GE(st.hourCount, 0);
-  ASSERT_LT(st.hourCount, stations::kMaxHourColumns);
-  ASSERT_GE(st.curPosit, -1);
-  ASSERT_LE(st.curPosit, st.positCount);
-  ASSERT_GE(st.hookedPosit, -1);
-  ASSERT_LE(st.hookedPosit, st.positCount);
-  ASSERT_GE(st.curLatest, -1);
-  ASSERT_LE(st.curLatest, st.latestCount);
-  ASSERT_GE(lk.rx.inCount, 0);
-  ASSERT_LE(lk.rx.inCount, 22);
-  ASSERT_GE(lk.tx.outCount, 0);
-  ASSERT_LE(lk.tx.outCount, 10);
-  ASSERT_GE(lk.rx.bulletinCount, 0);
-  ASSERT_LE(lk.rx.bulletinCount, 23);
-  for (const auto& r : st.PositsTable) ASSERT_EQ(r.size(), 80u);
-  for (const auto& r : st.LatestTable) ASSERT_EQ(r.size(), 120u);
-  for (const auto& r : st.PathTable) ASSERT_EQ(r.size(), 80u);
-  for (const auto& r : st.AllTable) ASSERT_EQ(r.size(), 120u);
-  for (const auto& r : st.MailLog) ASSERT_EQ(r.size(), 80u);
-  for (const auto& r : lk.rx.MsgInText) ASSERT_LE(r.size(), 120u);
-  for (const auto& r : lk.tx.OutMsgs) ASSERT_LE(r.size(), 120u);
-  for (const auto& col : st.HeardCounts)
-    for (auto n : col) ASSERT_TRUE(n >= 0 && n <= 99);
-  ASSERT_TRUE(std::isfinite(lk.cfg.mapCentreLat) && std::isfinite(lk.cfg.mapCentreLon));
-  ASSERT_TRUE(std::isfinite(lk.cfg.viewRange) && lk.cfg.viewRange > 0);
+  ASSERT_EQ(test::TableFault(lk), "");
   const std::string& name = lk.core.screenName;
   ASSERT_FALSE(name.empty());
   ASSERT_LE(name.size(), 12u) << name;

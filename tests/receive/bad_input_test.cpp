@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rx_fixture.h"
+#include "support/table_checks.h"
 
 namespace lork::receive::testing {
 namespace {
@@ -11,26 +12,7 @@ class BadInputTest : public RxTest {
  protected:
   // Every table keeps its size, widths and counts; the indices point into it.
   void ExpectConsistent() {
-    const auto& st = lk.stations;
-    ASSERT_GE(st.positCount, 0);
-    ASSERT_LE(st.positCount, stations::kMaxPosits);
-    ASSERT_GE(st.latestCount, 0);
-    ASSERT_LE(st.latestCount, stations::kMaxLatest);
-    ASSERT_GE(st.allCount, 0);
-    ASSERT_LE(st.allCount, stations::kMaxAll);
-    ASSERT_GE(st.curPosit, -1);
-    ASSERT_LE(st.curPosit, st.positCount);
-    ASSERT_GE(st.curLatest, -1);
-    ASSERT_LE(st.curLatest, st.latestCount);
-    for (const auto& r : st.PositsTable) ASSERT_EQ(r.size(), 80u);
-    for (const auto& r : st.LatestTable) ASSERT_EQ(r.size(), 120u);
-    for (const auto& r : st.PathTable) ASSERT_EQ(r.size(), 80u);
-    for (const auto& r : st.AllTable) ASSERT_EQ(r.size(), 120u);
-    for (const auto& col : st.HeardCounts)
-      for (auto n : col) {
-        ASSERT_GE(n, 0);
-        ASSERT_LE(n, 99);
-      }
+    ASSERT_EQ(test::TableFault(lk), "");
     ASSERT_FALSE(lk.rx.rxStatus.empty());
     ASSERT_EQ(lk.core.traceText, "Finished RcvPkt");
   }
