@@ -28,7 +28,7 @@ class SetupMenuTest : public ::testing::Test {
   }
 
   // Types the keys (each character one key) and runs the SETUP menu.
-  std::string Setup(const std::string& keys) {
+  std::string RunSetup(const std::string& keys) {
     f.keys.Type(keys);
     std::string result = SetupMenu(f.lk);
     EXPECT_EQ(f.keys.Waiting(), 0u) << keys;
@@ -39,10 +39,10 @@ class SetupMenuTest : public ::testing::Test {
 };
 
 TEST_F(SetupMenuTest, MenuLineAndResults) {
-  EXPECT_EQ(Setup("s"), "SAVE");
-  EXPECT_EQ(Setup("\r"), "");
-  EXPECT_EQ(Setup("x"), "");
-  EXPECT_EQ(Setup("mg"), "DoPos");
+  EXPECT_EQ(RunSetup("s"), "SAVE");
+  EXPECT_EQ(RunSetup("\r"), "");
+  EXPECT_EQ(RunSetup("x"), "");
+  EXPECT_EQ(RunSetup("mg"), "DoPos");
   // 20 s without a key: nothing.
   EXPECT_EQ(SetupMenu(f.lk), "");
 }
@@ -62,35 +62,35 @@ TEST_F(SetupMenuTest, TogglesFlipBetweenOnAndOff) {
   for (const Toggle& t : toggles) {
     SCOPED_TRACE(t.keys);
     const double before = f.lk.cfg.*t.flag;
-    Setup(t.keys);
+    RunSetup(t.keys);
     EXPECT_EQ(f.lk.cfg.*t.flag, before == 0 ? -1 : 0);
-    Setup(t.keys);
+    RunSetup(t.keys);
     EXPECT_EQ(f.lk.cfg.*t.flag, before);
   }
 }
 
 TEST_F(SetupMenuTest, EntriesThatOnlySwitchOn) {
   auto& c = f.lk.cfg;
-  Setup("ga");
+  RunSetup("ga");
   EXPECT_EQ(c.arnavEnabled, -1);
-  Setup("gk");
+  RunSetup("gk");
   EXPECT_EQ(c.streetAtlasLink, -1);
-  Setup("gt");
+  RunSetup("gt");
   EXPECT_EQ(c.gpsTimeSync, -1);
-  Setup("mo");
+  RunSetup("mo");
   EXPECT_EQ(c.delormeLink, -1);
-  Setup("ga");
+  RunSetup("ga");
   EXPECT_EQ(c.arnavEnabled, -1);
 
   c.gpsOffFlag = -1;
-  Setup("gh");
+  RunSetup("gh");
   EXPECT_EQ(c.hspMode, -1);
   EXPECT_EQ(c.singlePortGps, -1);
   EXPECT_EQ(c.sensorPeriod, 180);
   EXPECT_EQ(c.gpsOffFlag, 0);
 
   ApplyDefaults(f.lk);
-  Setup("gs");
+  RunSetup("gs");
   EXPECT_EQ(c.singlePortGps, -1);
   EXPECT_EQ(c.hspMode, 0);
   EXPECT_EQ(c.sensorPeriod, 180);
@@ -103,7 +103,7 @@ TEST_F(SetupMenuTest, MasterAndSlave) {
   };
   for (const auto& [keys, before, after] : steps) {
     f.lk.cfg.masterSlaveRole = before;
-    Setup(keys);
+    RunSetup(keys);
     EXPECT_EQ(f.lk.cfg.masterSlaveRole, after) << keys << " from " << before;
   }
 }
@@ -118,7 +118,7 @@ TEST_F(SetupMenuTest, DxClusterModeOnAndOff) {
   f.lk.stations.PathTable[1] = PadTo("*W1AW>APRS,RELAY*:", 80);
   f.lk.stations.PathTable[2] = PadTo(" K1ABC>APRS:", 80);
 
-  Setup("md");
+  RunSetup("md");
   EXPECT_EQ(c.dxClusterMode, -1);
   EXPECT_EQ(c.cwEnabled, -1);
   EXPECT_EQ(c.showOthers, 0);
@@ -126,7 +126,7 @@ TEST_F(SetupMenuTest, DxClusterModeOnAndOff) {
   EXPECT_EQ(c.mapCentreLon, 0);
   EXPECT_EQ(c.viewRange, 8192);
 
-  Setup("md");
+  RunSetup("md");
   EXPECT_EQ(c.dxClusterMode, 0);
   EXPECT_EQ(c.cwEnabled, 0);
   EXPECT_EQ(c.showOthers, -1);
@@ -139,35 +139,35 @@ TEST_F(SetupMenuTest, DxClusterModeOnAndOff) {
   // Started without a map centre: back to the view the map list gave.
   f.lk.files.dxReturnLat = f.lk.files.dxReturnLon = 0;
   f.lk.core.homeView = {42, 71, 128};
-  Setup("md");
-  Setup("md");
+  RunSetup("md");
+  RunSetup("md");
   EXPECT_EQ(c.mapCentreLat, 42);
   EXPECT_EQ(c.viewRange, 128);
 }
 
 TEST_F(SetupMenuTest, GridSquareSpaceAndSpecialModes) {
   auto& c = f.lk.cfg;
-  EXPECT_EQ(Setup("mg"), "DoPos");
+  EXPECT_EQ(RunSetup("mg"), "DoPos");
   EXPECT_EQ(c.gridSquareMode, -1);
   EXPECT_EQ(c.gdinto, -1);
   EXPECT_EQ(c.showOthers, 0);
   EXPECT_EQ(f.lk.stations.hookedPosit, 0);
-  EXPECT_EQ(Setup("mg"), "DoPos");
+  EXPECT_EQ(RunSetup("mg"), "DoPos");
   EXPECT_EQ(c.gdinto, 0);
   EXPECT_EQ(c.showOthers, -1);
 
   f.lk.tx.spaceSuccess = true;
-  Setup("ms");
+  RunSetup("ms");
   EXPECT_EQ(c.spaceMode, -1);
   EXPECT_EQ(c.gdinto, -1);
   EXPECT_EQ(c.showOthers, 0);
   EXPECT_FALSE(f.lk.tx.spaceSuccess);
-  Setup("ms");
+  RunSetup("ms");
   EXPECT_EQ(c.showOthers, -1);
 
   c.dxClusterMode = -1;
   c.showOthers = 0;
-  Setup("mp");
+  RunSetup("mp");
   EXPECT_EQ(c.specialMode, -1);
   EXPECT_EQ(c.dxClusterMode, 0);
   EXPECT_EQ(c.showOthers, -1);
@@ -175,29 +175,29 @@ TEST_F(SetupMenuTest, GridSquareSpaceAndSpecialModes) {
 
 TEST_F(SetupMenuTest, NumberQuestions) {
   auto& c = f.lk.cfg;
-  Setup("oa1250\r");
+  RunSetup("oa1250\r");
   EXPECT_EQ(c.groundLevelFeet, 1250);
-  Setup("oa\r");  // Enter alone keeps it
+  RunSetup("oa\r");  // Enter alone keeps it
   EXPECT_EQ(c.groundLevelFeet, 1250);
-  Setup("om-14.7\r");
+  RunSetup("om-14.7\r");
   EXPECT_EQ(c.magVariation, -14);
   EXPECT_NE(f.Row(f.lk.core.textRows - 1).find("MagVar only corrects"), std::string::npos);
-  Setup("oz-8\r");
+  RunSetup("oz-8\r");
   EXPECT_EQ(c.utcOffsetHours, -8);
-  Setup("oz40\r");
+  RunSetup("oz40\r");
   EXPECT_EQ(c.utcOffsetHours, -8);
-  Setup("mnnet5\r");
+  RunSetup("mnnet5\r");
   EXPECT_EQ(c.altNetTo, "NET5");
 }
 
 TEST_F(SetupMenuTest, ScreenModeSwitch) {
-  Setup("oe8\r");
+  RunSetup("oe8\r");
   EXPECT_EQ(f.lk.core.screenMode, 8);
   EXPECT_EQ(f.lk.core.centreY, 100);
   EXPECT_EQ(f.lk.core.charHeight, 8);
   EXPECT_EQ(f.lk.core.textRows, 25);
   EXPECT_EQ(f.pf.screen.Mode(), 8);
-  Setup("oe9\r");
+  RunSetup("oe9\r");
   EXPECT_EQ(f.lk.core.charHeight, 14);
   EXPECT_EQ(f.pf.screen.Height(), 350);
 
@@ -212,26 +212,26 @@ TEST_F(SetupMenuTest, ScreenModeSwitch) {
 
 TEST_F(SetupMenuTest, WideRole) {
   auto& c = f.lk.cfg;
-  Setup("ww");
+  RunSetup("ww");
   EXPECT_EQ(c.digiRole, "WIDE");
   EXPECT_EQ(Cols(f.lk.stations.PositsTable[0], 45, 58), "WIDE (manual) ");
-  Setup("wr");
+  RunSetup("wr");
   EXPECT_EQ(c.digiRole, "RELAY");
-  Setup("w\r");
+  RunSetup("w\r");
   EXPECT_EQ(c.digiRole, "RELAY");
   c.hfBand = -1;
-  Setup("ww");
+  RunSetup("ww");
   EXPECT_EQ(c.digiRole, "ECHO");
 }
 
 TEST_F(SetupMenuTest, NmeaLogOpensAndCloses) {
   fs::create_directory(f.dir.path() / "LOGS");
-  Setup("gn");
+  RunSetup("gn");
   EXPECT_TRUE(f.lk.files.nmeaLogOpen);
   EXPECT_EQ(f.lk.files.nmeaLogName, "logs\\NMEA1200.14");
   EXPECT_TRUE(fs::exists(f.dir.path() / "LOGS" / "NMEA1200.14"));
   EXPECT_NE(f.Row(1).find("OPENING NMEA FILE:"), std::string::npos);
-  Setup("gn");
+  RunSetup("gn");
   EXPECT_FALSE(f.lk.files.nmeaLogOpen);
   EXPECT_NE(f.Row(1).find("CLOSING FILE logs\\NMEA1200.14"), std::string::npos);
   EXPECT_EQ(f.speaker.tones.size(), 2u);

@@ -15,7 +15,15 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_keys.h"
 
+// gcc and clang say "built with AddressSanitizer" differently.
 #if defined(__SANITIZE_ADDRESS__)
+#define LORK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LORK_ASAN 1
+#endif
+#endif
+#if defined(LORK_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -27,9 +35,11 @@ namespace {
 // allocations for the life of the process; sanitizer builds must not report
 // them as our leaks.
 struct SystemAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LORK_ASAN)
   SystemAllocations() { __lsan_disable(); }
   ~SystemAllocations() { __lsan_enable(); }
+#else
+  ~SystemAllocations() {}  // user-provided: a guard, not an unused variable
 #endif
 };
 
