@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "files/settings.h"
 #include "loopback_tnc.h"
 #include "lork_run.h"
 
@@ -71,7 +70,6 @@ TEST(Conversation, QueuedLinesGoOutOneAtATimeEachReleasedByItsAck) {
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
   const auto station = t.path() / "station";
-  ASSERT_TRUE(files::WriteDemoConfig(station));
   LoopbackTnc tnc;
   ASSERT_TRUE(UseLoopbackTnc(station, tnc.port()));
 

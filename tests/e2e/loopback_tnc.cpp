@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "files/settings.h"
 #include "link/tnc2.h"
 #include "lork_run.h"
 #include "platform/clock.h"
@@ -79,6 +80,7 @@ void LoopbackTnc::Serve() {
 }
 
 bool UseLoopbackTnc(const std::filesystem::path& station, int port) {
+  if (!files::WriteDemoConfig(station)) return false;
   const auto cfg = station / "CFIGacar.LRK";
   std::string text = ReadFile(cfg);
   const size_t at = text.find("SIM:");

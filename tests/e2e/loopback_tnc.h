@@ -39,7 +39,7 @@ class LoopbackTnc {
   std::vector<std::string> heard_, sent_;
 };
 
-// Points the demo configuration in `station` at TCP port `port` on
+// Writes the demo configuration into `station`, on TCP port `port` of
 // 127.0.0.1 instead of the simulated TNC. False when it cannot.
 bool UseLoopbackTnc(const std::filesystem::path& station, int port);
 

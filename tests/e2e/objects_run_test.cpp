@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
 #include "loopback_tnc.h"
 #include "lork_run.h"
 
@@ -24,7 +23,6 @@ TEST(ObjectsRun, PlaceSendKillAndUplinkFromTheKeyboard) {
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
   const auto station = t.path() / "station";
-  ASSERT_TRUE(files::WriteDemoConfig(station));
   LoopbackTnc tnc;
   ASSERT_TRUE(UseLoopbackTnc(station, tnc.port()));
 
