@@ -14,21 +14,64 @@ namespace lork::link {
 
 namespace {
 
+// What both ports over a link that stays up share: its name, the modem
+// lines it carries, closing, link changes, and a refused write reported once
+// per overflow.
+class LinkPort : public platform::SerialPort {
+ public:
+  LinkPort(std::string name, std::unique_ptr<StayUpLink> link, platform::ErrorHub& errors)
+      : name_(std::move(name)), link_(std::move(link)), errors_(errors) {}
+
+  std::string Name() const override { return name_; }
+  bool IsOpen() const override { return !link_->Closed(); }
+  void SetDtr(bool on) override {
+    dtr_ = on;
+    link_->SetLines(dtr_, rts_);
+  }
+  void SetRts(bool on) override {
+    rts_ = on;
+    link_->SetLines(dtr_, rts_);
+  }
+  bool Dtr() const override { return dtr_; }
+  bool Rts() const override { return rts_; }
+  void Close() override { link_->Close(); }
+  int TakeLinkChange() override { return link_->TakeLinkChange(); }
+
+ protected:
+  // Passes on whether the link took what was sent; the first refusal of a
+  // run of them raises the device error.
+  bool Sent(bool ok) {
+    if (ok) {
+      overflowRaised_ = false;
+      return true;
+    }
+    if (!overflowRaised_) {
+      overflowRaised_ = true;
+      errors_.Raise(platform::kErrDeviceIO);
+    }
+    return false;
+  }
+
+  std::string name_;
+  std::unique_ptr<StayUpLink> link_;
+  platform::ErrorHub& errors_;
+  bool dtr_ = true, rts_ = true;
+  bool overflowRaised_ = false;
+};
+
 // A KISS TNC behind the TNC-2 interpreter: the program talks TNC-2 text,
 // the transport carries KISS frames.
-class KissPort : public platform::SerialPort {
+class KissPort : public LinkPort {
  public:
   // Bytes read from the transport in one pass: keeps a flood from holding
   // up the main loop.
   static constexpr size_t kReadPerPass = 16 * 1024;
 
   KissPort(std::string name, std::unique_ptr<StayUpLink> link, platform::Clock& clock, platform::ErrorHub& errors)
-      : name_(std::move(name)), link_(std::move(link)), errors_(errors), tnc_(clock) {
+      : LinkPort(std::move(name), std::move(link), errors), tnc_(clock) {
     link_->onReconnect = [this] { Reconnected(); };
   }
 
-  std::string Name() const override { return name_; }
-  bool IsOpen() const override { return !link_->Closed(); }
 
   int BytesWaiting() override {
     Pump();
@@ -47,19 +90,6 @@ class KissPort : public platform::SerialPort {
     Pump();
     return ok;
   }
-
-  void SetDtr(bool on) override {
-    dtr_ = on;
-    link_->SetLines(dtr_, rts_);
-  }
-  void SetRts(bool on) override {
-    rts_ = on;
-    link_->SetLines(dtr_, rts_);
-  }
-  bool Dtr() const override { return dtr_; }
-  bool Rts() const override { return rts_; }
-  void Close() override { link_->Close(); }
-  int TakeLinkChange() override { return link_->TakeLinkChange(); }
 
   const KissDecoder& decoder() const { return decoder_; }
 
@@ -101,41 +131,24 @@ class KissPort : public platform::SerialPort {
     return ok;
   }
 
-  bool Queue(const std::string& bytes) {
-    if (link_->Send(bytes)) {
-      overflowRaised_ = false;
-      return true;
-    }
-    // The link has been down so long that the queue is full: say so once.
-    if (!overflowRaised_) {
-      overflowRaised_ = true;
-      errors_.Raise(platform::kErrDeviceIO);
-    }
-    return false;
-  }
+  // A link down so long that its queue is full says so once.
+  bool Queue(const std::string& bytes) { return Sent(link_->Send(bytes)); }
 
-  std::string name_;
-  std::unique_ptr<StayUpLink> link_;
-  platform::ErrorHub& errors_;
   Tnc2 tnc_;
   KissDecoder decoder_;
   std::vector<KissFrame> frames_;
   size_t invalidFrames_ = 0;
-  bool dtr_ = true, rts_ = true;
-  bool overflowRaised_ = false;
 };
 
 // A plain byte stream (a text-mode TNC behind a serial server) that stays
 // up the same way.
-class StreamPort : public platform::SerialPort {
+class StreamPort : public LinkPort {
  public:
   static constexpr size_t kBufferLimit = platform::FdPort::kBufferLimit;
 
   StreamPort(std::string name, std::unique_ptr<StayUpLink> link, platform::ErrorHub& errors)
-      : name_(std::move(name)), link_(std::move(link)), errors_(errors) {}
+      : LinkPort(std::move(name), std::move(link), errors) {}
 
-  std::string Name() const override { return name_; }
-  bool IsOpen() const override { return !link_->Closed(); }
 
   int BytesWaiting() override {
     Pump();
@@ -157,29 +170,9 @@ class StreamPort : public platform::SerialPort {
   bool Write(std::string_view bytes) override {
     if (link_->Closed()) return false;
     Pump();
-    if (link_->Send(bytes)) {
-      overflowRaised_ = false;
-      return true;
-    }
-    if (!overflowRaised_) {
-      overflowRaised_ = true;
-      errors_.Raise(platform::kErrDeviceIO);
-    }
-    return false;
+    return Sent(link_->Send(bytes));
   }
 
-  void SetDtr(bool on) override {
-    dtr_ = on;
-    link_->SetLines(dtr_, rts_);
-  }
-  void SetRts(bool on) override {
-    rts_ = on;
-    link_->SetLines(dtr_, rts_);
-  }
-  bool Dtr() const override { return dtr_; }
-  bool Rts() const override { return rts_; }
-  void Close() override { link_->Close(); }
-  int TakeLinkChange() override { return link_->TakeLinkChange(); }
 
  private:
   void Pump() {
@@ -194,13 +187,8 @@ class StreamPort : public platform::SerialPort {
     buf_ += in;
   }
 
-  std::string name_;
-  std::unique_ptr<StayUpLink> link_;
-  platform::ErrorHub& errors_;
   std::string buf_;
   size_t head_ = 0;
-  bool dtr_ = true, rts_ = true;
-  bool overflowRaised_ = false;
 };
 
 std::unique_ptr<StayUpLink> OpenLink(std::unique_ptr<Transport> t, platform::Clock& clock,
