@@ -72,17 +72,28 @@ int Main(const std::vector<std::string>& args) {
     std::cout << UsageText();
     return 0;
   }
+  const fs::path shipped = ShippedDataDir();
   if (opt.version) {
-    std::cout << "lork " << LORK_VERSION << "\n";
+    std::cout << "lork " << LORK_VERSION << "\n"
+              << "program directory: " << (shipped.empty() ? std::string("(none found)") : shipped.string())
+              << "\n";
     return 0;
   }
   for (std::string* p : {&opt.initDir, &opt.snapshot, &opt.screenText, &opt.keysFile}) {
     *p = Absolute(*p);
   }
 
+  auto needShipped = [&]() {
+    if (!shipped.empty()) return true;
+    Say("the program directory as shipped is not beside this lork (no ../share/lork next to its "
+        "folder); reinstall LORK");
+    return false;
+  };
+
   if (!opt.initDir.empty()) {
+    if (!needShipped()) return kExitFailed;
     try {
-      InitResult r = InitStationDir(LORK_DATA_DIR, opt.initDir);
+      InitResult r = InitStationDir(shipped, opt.initDir);
       std::cout << "lork: station directory " << opt.initDir << " is ready (" << r.copied
                 << " files copied, " << r.kept << " kept)\n";
       return 0;
@@ -107,14 +118,29 @@ int Main(const std::vector<std::string>& args) {
   TempDir demoDir;
   fs::path dir;
   if (opt.demo) {
+    if (!needShipped()) return kExitFailed;
     try {
-      dir = demoDir.path = MakeDemoDir(LORK_DATA_DIR);
+      dir = demoDir.path = MakeDemoDir(shipped);
     } catch (const std::exception& e) {
       Say(e.what());
       return kExitFailed;
     }
   } else {
     dir = Absolute(ChooseStationDir(opt.dir, std::getenv("LORK_HOME"), std::getenv("HOME")).string());
+    std::error_code ec;
+    // The default station directory is made on the first start; one named
+    // with --dir must exist, so a typing error makes no new station.
+    if (opt.dir.empty() && !dir.empty() && fs::symlink_status(dir, ec).type() == fs::file_type::not_found) {
+      if (!needShipped()) return kExitCannotStart;
+      try {
+        CreateStationDir(shipped, dir);
+      } catch (const std::exception& e) {
+        Say(e.what());
+        return kExitCannotStart;
+      }
+      Say("created the station directory " + dir.string() + " from " + shipped.string() +
+          " (lork --init " + dir.string() + " adds the files of later versions)");
+    }
     if (std::string why = CheckStationDir(dir); !why.empty()) {
       Say(why);
       return kExitCannotStart;

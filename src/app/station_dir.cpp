@@ -22,6 +22,20 @@ bool Set(const char* v) { return v != nullptr && *v != '\0'; }
 
 }  // namespace
 
+fs::path ShippedDataDir(const fs::path& exe) {
+  std::error_code ec;
+  fs::path dir = exe.parent_path().parent_path() / "share" / "lork";
+  if (fs::is_directory(dir, ec)) return fs::weakly_canonical(dir, ec);
+  return {};
+}
+
+fs::path ShippedDataDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return ShippedDataDir(exe);
+}
+
 fs::path ChooseStationDir(std::string_view dirOption, const char* lorkHome, const char* home) {
   if (!dirOption.empty()) return fs::path(dirOption);
   if (Set(lorkHome)) return fs::path(lorkHome);
@@ -79,6 +93,32 @@ InitResult InitStationDir(const fs::path& shipped, const fs::path& dir) {
     }
   }
   return result;
+}
+
+InitResult CreateStationDir(const fs::path& shipped, const fs::path& dir) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(dir, ec))) throw std::runtime_error(dir.string() + " exists already");
+  const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+  fs::create_directories(parent, ec);
+  if (ec) Fail("cannot create", parent, ec);
+  std::string templ = (parent / ("." + dir.filename().string() + "-new-XXXXXX")).string();
+  if (mkdtemp(templ.data()) == nullptr) {
+    Fail("cannot create", dir, std::error_code(errno, std::generic_category()));
+  }
+  const fs::path tmp(templ);
+  try {
+    InitResult r = InitStationDir(shipped, tmp);
+    // mkdtemp's folder is private; a station directory is the operator's
+    // like any other folder they make.
+    fs::permissions(tmp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::rename(tmp, dir, ec);
+    if (ec) Fail("cannot create", dir, ec);
+    return r;
+  } catch (...) {
+    fs::remove_all(tmp, ec);
+    throw;
+  }
 }
 
 fs::path MakeDemoDir(const fs::path& shipped) {

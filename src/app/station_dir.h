@@ -1,6 +1,13 @@
 // The station directory: where a station keeps its configuration, maps,
 // backups, histories and logs. Running LORK never creates folders in it;
-// `lork --init DIR` makes one from the program directory as shipped.
+// `lork --init DIR` makes one from the program directory as shipped, and a
+// first `lork` without one makes the default one the same way.
+//
+// The program directory as shipped is found beside the binary, never
+// through a path compiled in: `../share/lork` from the binary's folder.
+// Installed, that is PREFIX/share/lork; in a build tree the build puts a
+// link `share/lork` to the source's data/ at the top of the build folder,
+// one level above src/ and tools/ where the binaries are.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +24,12 @@ std::filesystem::path ChooseStationDir(std::string_view dirOption, const char* l
 // "" when `dir` can be run on, else the one-line reason.
 std::string CheckStationDir(const std::filesystem::path& dir);
 
+// The program directory as shipped for the binary at `exe`; empty when
+// there is none beside it.
+std::filesystem::path ShippedDataDir(const std::filesystem::path& exe);
+// The same for the running program (/proc/self/exe).
+std::filesystem::path ShippedDataDir();
+
 struct InitResult {
   int copied = 0;  // files copied from the shipped tree
   int kept = 0;    // files already there, left as they were
@@ -26,6 +39,12 @@ struct InitResult {
 // never overwriting a file that exists. Throws std::runtime_error with a
 // one-line reason.
 InitResult InitStationDir(const std::filesystem::path& shipped, const std::filesystem::path& dir);
+
+// Makes `dir`, which must not exist, from `shipped`: the tree is built in a
+// temporary folder beside it and renamed into place, so a failure leaves
+// nothing behind. Missing parent folders are created. Throws
+// std::runtime_error with a one-line reason.
+InitResult CreateStationDir(const std::filesystem::path& shipped, const std::filesystem::path& dir);
 
 // A fresh temporary station directory for --demo, initialised like --init
 // and set up for the simulated TNC. The caller removes it.

@@ -115,7 +115,8 @@ TEST_F(LorkBinary, RefusalsAreOneLineWithExitCode2) {
       // No display and no --headless.
       {{"--dir", "station"}, {}, {"no display", "--headless", "xvfb-run"}},
       {{"--headless", "--dir", "nowhere"}, {}, {"does not exist", "lork --init "}},
-      {{"--headless"}, {{"LORK_HOME", (t_.path() / "gone").string()}}, {"gone", "lork --init"}},
+      // A missing default station directory is made; one that is a file is refused.
+      {{"--headless"}, {{"LORK_HOME", (t_.path() / "station" / "MAPLISTS" / "MAPLIST.USA").string()}}, {"not a directory"}},
       {{"--headless", "--dir", "station", "--adapter", "vga"}, {}, {"vga", "lork --help"}},
       {{"--headless", "--dir", "station", "--clock", "25:00:00"}, {}, {"--clock", "lork --help"}},
       {{"--headless", "--dir", "station", "--exit-after", "soon"}, {}, {"--exit-after"}},
