@@ -2,11 +2,12 @@
 BUILD      ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD?= build-bench
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
 # The window tests need a display: without one, run the suite under a virtual X server.
 XVFB       ?= $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo xvfb-run -a))
 
-.PHONY: all deps build demo test bench clean
+.PHONY: all deps build demo test bench deb install clean
 
 all: build
 
@@ -31,5 +32,17 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do taskset -c 0 $$b; done
 
+# The Debian package lork_<version>_<arch>.deb in this folder.
+deb: deps
+	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORK_TESTS=OFF >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null && cp lork_*.deb ..
+	@ls lork_*.deb
+
+# Installs under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

@@ -10,6 +10,7 @@ PKGS=(
   nlohmann-json3-dev libshp-dev
   socat direwolf sox
   xvfb xauth
+  lintian desktop-file-utils dpkg-dev
 )
 
 missing=()
