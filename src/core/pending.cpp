@@ -18,13 +18,6 @@
 
 namespace lork {
 
-namespace files {
-// Stand-in until the file readers are built: nothing is held open.
-void CloseInputFiles(Lork&) {}
-// Stand-in until the file readers and writers are built: nothing is held open.
-void CloseAllFiles(Lork&) {}
-}  // namespace files
-
 namespace receive {
 // Stand-in: the ACARS handler has no design yet; frames are dropped.
 void AcarsMessage(Lork&, const std::string&) {}

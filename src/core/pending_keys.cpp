@@ -78,11 +78,4 @@ void DxCallAreas(Lork&) {}
 void TelemetryPage(Lork& lk, bool) { ListScreen(lk, "TLM"); }
 }  // namespace special
 
-namespace help {
-// Stand-in until help is built.
-void HelpMenu(Lork&) {}
-// Stand-in until the text viewer is built.
-void ShowTextFile(Lork&, int, const std::string&) {}
-}  // namespace help
-
 }  // namespace lork

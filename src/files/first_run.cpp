@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "files/config_ask.h"
 #include "files/settings.h"
+#include "help/title.h"
 #include "map/plot.h"
 #include "platform/serial.h"
 #include "stations/table.h"
@@ -165,7 +166,7 @@ void FirstRunSetup(Lork& lk) {
   stations::MakeStamps(lk);
   const std::string head = call + " " + st.stampRecved + st.stampEntered;
   st.PositsTable[0] = PadTo(head + "0000.00N/00000.00W/NewUser", stations::kPositWidth);
-  st.LatestTable[0] = PadTo(head + "LORK " + "ACARS" + " on line.", stations::kLatestWidth);
+  st.LatestTable[0] = PadTo(head + "LORK " + std::string(help::kEditionLabel) + " on line.", stations::kLatestWidth);
   c.mapCentreLat = c.mapCentreLon = 0;
   c.viewRange = 8192;
   lk.map.centreUnset = true;

@@ -8,11 +8,6 @@
 
 namespace lork {
 
-namespace help {
-// Stand-in until the help screens are built: a plain text screen.
-void TitleScreen(Lork& lk) { core::TextScreen(lk); }
-}  // namespace help
-
 namespace special {
 // Stand-in until grid squares are built: the records keep their stamps.
 void OwnGridStamp(Lork&) {}

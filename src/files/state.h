@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace lork::platform {
+class InFile;
+}
+
 namespace lork::files {
 
 struct FilesState {
@@ -30,6 +34,10 @@ struct FilesState {
   std::string lastReplayName;
   double replayDelay = 0.4;
   bool replayPaused = false;
+
+  // The file being read right now (OpenInput), for the error trap to
+  // close; null when none.
+  platform::InFile* inputFile = nullptr;
 };
 
 }  // namespace lork::files

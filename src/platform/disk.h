@@ -37,6 +37,8 @@ class InFile {
   // text, as DOS editors mark the end of a file with it.
   bool ReadLine(std::string& line, bool raiseAtEnd = false);
   bool AtEnd() const { return pos_ >= end_; }
+  // Ends the reading: every later ReadLine is at the end.
+  void Close() { pos_ = end_; }
   const std::string& Content() const { return data_; }
 
  private:
