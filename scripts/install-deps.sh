@@ -9,6 +9,7 @@ PKGS=(
   console-setup-linux
   nlohmann-json3-dev libshp-dev
   socat direwolf sox
+  hamradio-files weather-util-data
   xvfb xauth
   lintian desktop-file-utils dpkg-dev
 )

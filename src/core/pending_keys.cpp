@@ -16,10 +16,7 @@
 #include "map/plot.h"
 #include "map/symbols.h"
 #include "receive/bulletins.h"
-#include "special/controls.h"
 #include "special/df.h"
-#include "special/dx_calls.h"
-#include "special/grids.h"
 #include "special/telemetry.h"
 #include "special/weather.h"
 #include "stations/lists.h"
@@ -52,8 +49,6 @@ void ScrollDxList(Lork&, int) {}
 }  // namespace stations
 
 namespace special {
-// Stand-in until the CONTROLS menu is built: no key handed back.
-void ControlsMenu(Lork&, std::string& answer) { answer.clear(); }
 // Stand-in until weather entry is built.
 void WeatherMenu(Lork&) {}
 // Stand-in until direction finding is built: the record is unchanged.
@@ -68,12 +63,6 @@ void FadePlot(Lork&) {}
 void RangeRings(Lork&) {}
 // Stand-in until direction finding is built.
 void DfPlotCommand(Lork&, char) {}
-// Stand-in until grid squares are built: no locator.
-std::string GridLocator(Lork&) { return std::string(6, ' '); }
-// Stand-in until the chart grid is built.
-void CapGridPlot(Lork&) {}
-// Stand-in until DX call areas are built.
-void DxCallAreas(Lork&) {}
 // Stand-in until telemetry is built: the page is only named.
 void TelemetryPage(Lork& lk, bool) { ListScreen(lk, "TLM"); }
 }  // namespace special

@@ -6,6 +6,7 @@
 #include "map/draw.h"
 #include "map/pixel.h"
 #include "map/plot.h"
+#include "special/grids.h"
 #include "stations/table.h"
 
 namespace lork::map {
@@ -58,6 +59,7 @@ std::string PlotCur(Lork& lk) {
   s.Locate(3, 1);
   s.Print(" Lon " + Mid(text, 10, 3) + " " + Mid(text, 13, 6) + " ");
   s.Box(0, 0, 16 * 8 + 1, 3 * lk.core.charHeight + 1, 12);
+  special::NgrReadout(lk, m.cursorLon, m.cursorLat);
   s.Color(fg, bg);
   lk.core.traceText = "back in PlotCur";
   return text;

@@ -14,6 +14,8 @@
 #include "receive/position.h"
 #include "receive/routes.h"
 #include "receive/weather.h"
+#include "special/grids.h"
+#include "special/morse.h"
 #include "special/telemetry.h"
 #include "stations/table.h"
 #include "tnc/terminal.h"

@@ -10,6 +10,7 @@
 #include "receive/bulletins.h"
 #include "receive/dispatch.h"
 #include "receive/routes.h"
+#include "special/morse.h"
 #include "stations/table.h"
 #include "transmit/cycle.h"
 #include "transmit/messages.h"

@@ -15,14 +15,4 @@ void NmeaDecode(Lork&, std::string&, int, const std::string&, std::string&) {}
 void ArnavDecode(Lork&, std::string&, int, std::string&) {}
 }  // namespace gps
 
-namespace special {
-// Stand-in until grid squares are built: no locator is valid.
-void parseGdSq(Lork&, std::string&, int&, const std::string&, std::string& posText, std::string& symText) {
-  posText.clear();
-  symText.assign(1, 'c');
-}
-// Stand-in until Morse output is built: silent.
-void SendMorse(Lork&, const std::string&) {}
-}  // namespace special
-
 }  // namespace lork

@@ -35,15 +35,3 @@ void MsgReceive(Lork& lk, std::string& line, int colonPos, const std::string& fr
 void MsgToMe(Lork& lk, const std::string& line, const std::string& stored, std::string& reply);
 
 }  // namespace lork::receive
-
-namespace lork::special {
-
-// A locator report in `line` from `start`: the position text (empty when
-// the locator is not valid) and the symbol-and-comment text.
-void parseGdSq(Lork& lk, std::string& line, int& start, const std::string& fromCall,
-               std::string& posText, std::string& symText);
-
-// Plays `text` in Morse on the speaker and returns when done.
-void SendMorse(Lork& lk, const std::string& text);
-
-}  // namespace lork::special

@@ -15,6 +15,7 @@
 #include "map/plot.h"
 #include "receive/routes.h"
 #include "receive/weather.h"
+#include "special/grids.h"
 #include "stations/table.h"
 #include "transmit/objects.h"
 

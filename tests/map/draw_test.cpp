@@ -191,8 +191,8 @@ TEST_F(Features, ThePerspectiveViewDrawsLinesTowardsTheHorizon) {
   DrawMap(f.lk);
   // The centre row 175 lies at 291.7 in the 3-D view; nothing above 175.
   EXPECT_GT(Band(3, 292), 100);
-  // The read-out's red box is the one thing up there.
-  EXPECT_EQ(f.Count(12, 0, 45, 570, 170) + f.Count(12, 130, 0, 570, 44), 0);
+  // The read-outs' red boxes (position, grid reference) are the one thing up there.
+  EXPECT_EQ(f.Count(12, 130, 0, 570, 170), 0);
   EXPECT_EQ(f.Text(3, 74, 7), "ALT(ft)");
 }
 
