@@ -8,6 +8,7 @@
 #include "core/error_trap.h"
 #include "core/lork.h"
 #include "core/run.h"
+#include "files/backup.h"
 #include "receive/acars.h"
 #include "receive/list_line.h"
 #include "stations/table.h"
@@ -83,13 +84,13 @@ bool Pass(Lork& lk) {
     busy = true;
   }
 
-  // 4. TNC input, only when a whole line is likely to be waiting. A link
-  // that dropped or came back says so first.
+  // 4. TNC input, when a whole line waits or is likely to: a short last
+  // line is a line too. A link that dropped or came back says so first.
   tnc::WatchTncLink(lk);
-  auto* tncPort = lk.tnc.tncPort.get();
-  if (On(lk.cfg.tncPortUsed) && lk.cfg.portDevice == "TNC" && tncPort && tncPort->IsOpen() &&
-      tncPort->BytesWaiting() > 9) {
+  if (On(lk.cfg.tncPortUsed) && lk.cfg.portDevice == "TNC" && tnc::TncInputReady(lk)) {
     tnc::ReceiveLoop(lk);
+    // A replay can outrun the periodic pass: its lines wait for no log.
+    if (lk.files.logPending.size() >= files::kMaxLogPending) files::SaveLog(lk);
     busy = true;
   }
 

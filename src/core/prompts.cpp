@@ -5,6 +5,7 @@
 #include "core/lork.h"
 #include "core/run.h"
 #include "core/text.h"
+#include "tnc/reader.h"
 
 namespace lork::core {
 
@@ -13,8 +14,10 @@ namespace {
 platform::Screen& Scr(Lork& lk) { return lk.pf.screen; }
 
 // One poll step of a wait: show what was drawn, then give the time back.
+// What the TNC hears meanwhile stays for reception.
 void WaitStep(Lork& lk) {
   if (lk.pf.presenter) lk.pf.presenter->Present(lk.pf.screen);
+  tnc::PollTncPort(lk);
   lk.pf.Idle();
 }
 

@@ -12,6 +12,7 @@
 #include "stations/lists.h"
 #include "stations/select.h"
 #include "tnc/ports.h"
+#include "tnc/reader.h"
 
 namespace lork::core {
 
@@ -193,14 +194,13 @@ void StartUp(Lork& lk, const RunOptions& opt) {
     map::DrawMap(lk);
   }
 
-  // 14. Ports and TNC; stale TNC output is dropped.
+  // 14. Ports and TNC; the TNC's answers to the initialisation are dropped,
+  // packets it heard meanwhile are kept.
   stations::ClearFindResult(lk);
   tnc::OpenPorts(lk);
   if (On(cfg.tncPortUsed)) {
     tnc::TncPause(lk, 0.02);
-    auto* port = lk.tnc.tncPort.get();
-    for (int guard = 0; port && port->IsOpen() && port->BytesWaiting() > 0 && guard < 256; ++guard)
-      port->Read(4096);
+    tnc::DropTncReplies(lk);
   }
 
   // 15. The screen saver counts from here, not from midnight.

@@ -11,6 +11,7 @@
 // leaves the previous file as it was.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace lork {
@@ -35,8 +36,15 @@ void SaveBackup(Lork& lk);
 std::string WriteBackup(Lork& lk);
 // The records alone, without sound or screen.
 std::string BackupText(Lork& lk);
-// Writes AllTable to a new log file.
+// Writes the lines of the ALL list that no log holds yet (those that
+// scrolled off first) to a log of a name not taken yet; a failed write
+// keeps them for the next log.
 void SaveLog(Lork& lk);
+// Lines waiting for a log beyond which the main loop writes one at once (a
+// replay faster than the periodic pass).
+inline constexpr size_t kMaxLogPending = 1000;
+// LogFileName's name in LOGS, or the next minute's while that is taken.
+std::string FreeLogName(Lork& lk);
 // Writes TrackHistory to a new history file and empties it.
 void SaveTrackHistory(Lork& lk);
 // "BL" (or "DX" in DX cluster mode) + stamp + ".LOG", without its folder.

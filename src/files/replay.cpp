@@ -19,6 +19,7 @@
 #include "stations/select.h"
 #include "stations/state.h"
 #include "stations/table.h"
+#include "tnc/reader.h"
 
 namespace lork::files {
 
@@ -59,7 +60,11 @@ bool NextReport(Lork& lk, platform::InFile* file, int kind, int& memoryIndex, st
 
 void WaitDelay(Lork& lk, double seconds) {
   const double start = lk.pf.clock.Now();
-  while (core::SecondsSince(lk, start) < seconds && !core::RunEnding(lk)) lk.pf.Idle();
+  while (core::SecondsSince(lk, start) < seconds && !core::RunEnding(lk)) {
+    // The replay holds reception up; what the TNC hears meanwhile is kept.
+    tnc::PollTncPort(lk);
+    lk.pf.Idle();
+  }
 }
 
 // The map on screen: page 1 when it still holds it, else drawn afresh. The

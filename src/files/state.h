@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lork::platform {
 class InFile;
@@ -13,9 +14,12 @@ struct FilesState {
   // netDataPath, netPeriod and masterSlaveRole are settings (Lork::cfg).
   double netLastSave = 0;
   bool logSaveRequest = false;
-  // Copy of the AllTable line before the last one written to the last log;
-  // empty until a log is written.
-  std::string logMarker;
+  // Every line of the ALL list reaches one log: the newest `unloggedLines`
+  // of AllTable are in none yet, and `logPending` holds, oldest first, the
+  // lines that scrolled off the list before a log took them (only while
+  // logging is on).
+  int unloggedLines = 0;
+  std::vector<std::string> logPending;
   // The frequency backup ("FREQ..." or "HF...") last reloaded; FILE Save
   // proposes it.
   std::string freqBackupName;

@@ -204,16 +204,21 @@ void DeleteLatest(Lork& lk) {
 
 void AddAllLine(Lork& lk, std::string_view line) {
   auto& st = lk.stations;
+  auto& f = lk.files;
+  const bool logging = core::On(lk.cfg.logEnabled);
   st.allCount = Clamp(st.allCount, 0, kMaxAll) + 1;
+  f.unloggedLines = Clamp(f.unloggedLines, 0, kMaxAll) + 1;
   if (st.allCount > kMaxAll) {
-    // Ask for a log save before lines that were never logged scroll off.
-    const std::string& marker = lk.files.logMarker;
-    if (marker.empty() || marker == st.AllTable[1] || marker == st.AllTable[2])
-      lk.files.logSaveRequest = true;
+    // A line no log holds yet waits for the next one rather than scroll off.
+    if (f.unloggedLines > kMaxAll) {
+      if (logging) f.logPending.push_back(RTrim(st.AllTable[1]));
+      f.unloggedLines = kMaxAll;
+    }
     st.allCount = kMaxAll;
     for (int i = 1; i < kMaxAll; ++i) st.AllTable[i] = st.AllTable[i + 1];
   }
   st.AllTable[st.allCount] = PadTo(line, kAllWidth);
+  if (logging && f.unloggedLines >= kMaxAll) f.logSaveRequest = true;
 }
 
 void OrderLists(Lork& lk) {

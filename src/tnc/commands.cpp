@@ -24,13 +24,6 @@ void TncCommand(Lork& lk, std::string_view text, double wait) {
   if (wait > 0) TncPause(lk, wait);
 }
 
-void DiscardTncInput(Lork& lk) {
-  auto* port = lk.tnc.tncPort.get();
-  // Bounded: a device that never stops talking cannot hold the program here.
-  for (int guard = 0; guard < 256 && port != nullptr && port->IsOpen() && port->BytesWaiting() > 0; ++guard)
-    port->Read(4096);
-}
-
 std::optional<std::vector<std::string>> ReadCommandFile(Lork& lk, const std::string& name) {
   std::string& context = lk.core.errorContext;
   const std::string saved = context;

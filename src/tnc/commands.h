@@ -16,8 +16,6 @@ namespace lork::tnc {
 void WriteTnc(Lork& lk, std::string_view bytes);
 // One command: the text and a CR, then TncPause(wait) unless wait is 0.
 void TncCommand(Lork& lk, std::string_view text, double wait = 0.02);
-// Reads and drops whatever waits on the TNC port now.
-void DiscardTncInput(Lork& lk);
 // The lines of "SYSTEM\" + name that are commands (not "*" comments);
 // nullopt when the file cannot be read (the error trap has reported it).
 std::optional<std::vector<std::string>> ReadCommandFile(Lork& lk, const std::string& name);

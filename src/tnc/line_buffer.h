@@ -32,6 +32,9 @@ class LineBuffer {
   bool Empty() const { return head_ == buf_.size(); }
   size_t Size() const { return buf_.size() - head_; }
   bool HasLine();
+  // What is held and not yet taken: the unfinished line when no marker
+  // waits.
+  std::string_view Pending() const { return std::string_view(buf_).substr(head_); }
   // Bytes dropped from over-long lines since the start.
   size_t Dropped() const { return dropped_; }
   // Storage held, for tests of the memory bound.

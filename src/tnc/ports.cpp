@@ -10,6 +10,7 @@
 #include "core/views.h"
 #include "map/plot.h"
 #include "tnc/init.h"
+#include "tnc/reader.h"
 
 namespace lork::tnc {
 
@@ -97,9 +98,7 @@ void TncPause(Lork& lk, double seconds) {
     if (now < start) start = now;
     const double left = start + seconds - now;
     if (left <= kPauseSlack) return;
-    // Polling the port lets a device back-end move what arrives into its
-    // buffer, so nothing overflows while we wait; nothing is read.
-    if (auto* port = lk.tnc.tncPort.get(); port != nullptr && port->IsOpen()) port->BytesWaiting();
+    PollTncPort(lk);
     clock.Wait(std::min(left, kPauseStep));
   }
 }

@@ -1,5 +1,7 @@
 #include "tnc/reader.h"
 
+#include <cctype>
+
 #include "core/lork.h"
 #include "core/settings.h"
 #include "receive/dispatch.h"
@@ -19,6 +21,10 @@ constexpr int kMaxLinesPerLoop = 100;
 constexpr int kMaxFollowUps = 8;
 
 constexpr char kSoh = '\x01';
+// Reads of one flush: a device that never stops talking cannot hold it.
+constexpr int kMaxFlushReads = 256;
+
+constexpr std::string_view kPrompt = "cmd:";
 
 bool Live(platform::SerialPort* port) { return port != nullptr && port->IsOpen(); }
 
@@ -28,6 +34,47 @@ double Elapsed(Lork& lk, double since) {
   double d = lk.pf.clock.Now() - since;
   if (d < 0) d += platform::Clock::kSecondsPerDay;
   return d;
+}
+
+// The text after any "cmd:" prompts that lead it; `prompts` counts them.
+std::string_view AfterPrompts(std::string_view line, int* prompts = nullptr) {
+  int n = 0;
+  while (line.substr(0, kPrompt.size()) == kPrompt) {
+    line.remove_prefix(kPrompt.size());
+    ++n;
+  }
+  if (prompts != nullptr) *prompts = n;
+  return line;
+}
+
+bool CallChar(unsigned char c) { return std::isalnum(c) || c == '-'; }
+
+// The source callsign and its ">" at the start of `line` (prompts already
+// removed): the start of a packet, perhaps still arriving. Gives where the
+// ">" is, 0 when there is none.
+size_t SourceEnd(std::string_view line) {
+  size_t skip = 0;
+  if (!line.empty() && line[0] == '[') {
+    const size_t close = line.find("] ");
+    if (close != std::string_view::npos && close < 12) skip = close + 2;
+  }
+  const size_t gt = line.find('>', skip);
+  if (gt == std::string_view::npos || gt == skip || gt - skip > 10) return 0;
+  for (size_t i = skip; i < gt; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    // The AEA order marks a heard-direct source with "*" before the ">".
+    if (!CallChar(c) && !(c == '*' && i + 1 == gt)) return 0;
+  }
+  return gt;
+}
+
+void Hold(Lork& lk, std::string_view line) {
+  auto& t = lk.tnc;
+  if (t.heldLines.size() >= kMaxHeldLines) {
+    ++t.heldDropped;
+    return;
+  }
+  t.heldLines.emplace_back(line);
 }
 
 // The next line (or frame) from `buffer`, reading `port` until its marker
@@ -115,19 +162,111 @@ std::string ReadTncLine(Lork& lk, double limitSeconds) {
 void ReceiveLoop(Lork& lk) {
   auto& t = lk.tnc;
   for (int n = 0; n < kMaxLinesPerLoop; ++n) {
-    // Lines already in the buffer are handled now, not when the next packet
-    // happens to arrive; a line end arriving on its own is no line.
-    if (auto* port = t.tncPort.get(); !t.tncBuffer.HasLine() && Waiting(port))
-      t.tncBuffer.Append(port->Read(kReadChunk));
-    if (t.tncBuffer.Empty()) return;
+    std::string line;
+    if (!t.heldLines.empty()) {
+      // Set aside by a dialogue: older than anything still in the buffer.
+      line = std::move(t.heldLines.front());
+      t.heldLines.pop_front();
+    } else {
+      // Lines already in the buffer are handled now, not when the next
+      // packet happens to arrive; a line end arriving on its own is no line.
+      if (auto* port = t.tncPort.get(); !t.tncBuffer.HasLine() && Waiting(port))
+        t.tncBuffer.Append(port->Read(kReadChunk));
+      if (t.tncBuffer.Empty()) return;
+      line = ReadTncLine(lk, 1);
+    }
     lk.stations.positReady = false;
     lk.gps.gpsFlushRequest = false;
     lk.rx.followUpLine.clear();
     lk.rx.rxStatus = "Hrd:";
-    std::string line = ReadTncLine(lk, 1);
     lk.core.lastTncLineTime = lk.pf.clock.Now();
     HandleLine(lk, std::move(line));
   }
+}
+
+bool MonitorLineForm(std::string_view line) {
+  line = AfterPrompts(line);
+  const size_t gt = SourceEnd(line);
+  if (gt == 0 || gt + 1 >= line.size() || !CallChar(static_cast<unsigned char>(line[gt + 1]))) return false;
+  return line.find(':', gt + 2) != std::string_view::npos;
+}
+
+void PollTncPort(Lork& lk) {
+  if (auto* port = lk.tnc.tncPort.get(); Live(port)) port->BytesWaiting();
+}
+
+bool ReplayPort(const Lork& lk) {
+  const auto* port = lk.tnc.tncPort.get();
+  return port != nullptr && port->Name().rfind("FILE:", 0) == 0;
+}
+
+TncReply ReadTncReply(Lork& lk, double limitSeconds) {
+  auto& t = lk.tnc;
+  auto* port = t.tncPort.get();
+  TncReply reply;
+  if (ReplayPort(lk)) return reply;
+  const double start = lk.pf.clock.Now();
+  std::string line;
+  for (;;) {
+    while (t.tncBuffer.TakeLine(line)) {
+      int prompts = 0;
+      const std::string_view text = AfterPrompts(line, &prompts);
+      if (prompts > 0) reply.prompt = true;
+      if (text.empty()) continue;
+      if (MonitorLineForm(text)) {
+        Hold(lk, text);
+      } else {
+        reply.text = std::string(text);
+      }
+    }
+    // The TNC-2 prompt ends its answer without a line end.
+    const std::string_view tail = t.tncBuffer.Pending();
+    if (!tail.empty() && AfterPrompts(tail).empty()) {
+      t.tncBuffer.Clear();
+      reply.prompt = true;
+    }
+    if (reply.prompt) return reply;
+    if (!Live(port) || Elapsed(lk, start) >= limitSeconds) {
+      // Text without a line end is a reply, unless it is a packet still
+      // arriving: that stays for the receive loop.
+      if (!tail.empty() && SourceEnd(AfterPrompts(tail)) == 0) reply.text = std::string(AfterPrompts(t.tncBuffer.TakeAll()));
+      return reply;
+    }
+    if (port->BytesWaiting() > 0) {
+      t.tncBuffer.Append(port->Read(kReadChunk));
+    } else {
+      lk.pf.Idle();
+    }
+  }
+}
+
+void DropTncReplies(Lork& lk) {
+  auto& t = lk.tnc;
+  if (ReplayPort(lk)) return;
+  auto* port = t.tncPort.get();
+  std::string line;
+  for (int reads = 0;; ++reads) {
+    while (t.tncBuffer.TakeLine(line)) {
+      const std::string_view text = AfterPrompts(line);
+      if (MonitorLineForm(text)) Hold(lk, text);
+    }
+    if (reads >= kMaxFlushReads || !Waiting(port)) break;
+    t.tncBuffer.Append(port->Read(kReadChunk));
+  }
+  // A packet still arriving is kept whole; anything else unfinished goes.
+  if (SourceEnd(AfterPrompts(t.tncBuffer.Pending())) == 0) t.tncBuffer.Clear();
+}
+
+bool TncInputReady(Lork& lk) {
+  auto& t = lk.tnc;
+  if (!t.heldLines.empty() || t.tncBuffer.HasLine()) return true;
+  auto* port = t.tncPort.get();
+  if (!Live(port)) return false;
+  const int waiting = port->BytesWaiting();
+  if (waiting > 9) return true;
+  // A short last line (the end of a capture) is a whole line too.
+  if (waiting > 0) t.tncBuffer.Append(port->Read(kReadChunk));
+  return t.tncBuffer.HasLine();
 }
 
 std::string ReadPort2Frame(Lork& lk) {

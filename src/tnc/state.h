@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ namespace lork::tnc {
 inline constexpr size_t kMaxTncLine = 2048;
 // The same for a frame of the second port (its block length).
 inline constexpr size_t kMaxPort2Frame = 1024;
+// Monitored packets a dialogue may set aside for the receive loop; a flood
+// beyond this during one dialogue is dropped rather than held without end.
+inline constexpr size_t kMaxHeldLines = 4096;
 // Entries of the ring that VIEW lists.
 inline constexpr int kRingEntries = 13;
 
@@ -34,6 +38,10 @@ struct TncState {
   // reader of the port; bytes of the second port that do not form a frame.
   LineBuffer tncBuffer{'\r', kMaxTncLine, true};
   LineBuffer port2Buffer{'\x03', kMaxPort2Frame};
+  // Monitored packets read by a TNC dialogue or flush, oldest first: the
+  // receive loop handles them before anything still in tncBuffer.
+  std::deque<std::string> heldLines;
+  size_t heldDropped = 0;
 
   // The UNPROTO command prefix of the current mode ("UN LORK", "UN QTH"...),
   // without the path.

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "tnc/commands.h"
 #include "tnc/ports.h"
+#include "tnc/reader.h"
 
 namespace lork::tnc {
 
@@ -96,8 +97,7 @@ void TNCcomms(Lork& lk, const std::string& device, const std::string& notice) {
   }
 
   TncPause(lk, 0.01);
-  lk.tnc.tncBuffer.Clear();
-  DiscardTncInput(lk);
+  DropTncReplies(lk);
   if (c.screenMode >= 8) s.Color(15, 1);
   // Output scrolls above the bottom row, which keeps the terminal's notice.
   s.SetPrintRegion(1, c.textRows - 1);

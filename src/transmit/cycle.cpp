@@ -31,10 +31,6 @@ double Now(Lork& lk) { return lk.pf.clock.Now(); }
 
 std::string OwnLatest(Lork& lk) { return PadTo(lk.stations.LatestTable[0], 120); }
 
-bool EndsWith(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A position source feeds the own record: the report follows it at its own
 // period rather than the decaying one.
 bool SensorAttached(Lork& lk) {
@@ -49,21 +45,23 @@ void Hold(Lork& lk, double seconds) {
   while (core::SecondsSince(lk, start) < seconds && !core::RunEnding(lk)) lk.pf.clock.Wait(0.05);
 }
 
-// The TNC's answer to a dialogue line (1 s at most).
-std::string Reply(Lork& lk) { return tnc::ReadTncLine(lk, 1); }
+// The TNC's answer to a dialogue line (1 s at most); packets heard
+// meanwhile are kept for reception.
+tnc::TncReply Reply(Lork& lk) { return tnc::ReadTncReply(lk, 1); }
 
 // Command mode, callsign, pending command, UNPROTO address, converse mode.
 void BeaconDialogue(Lork& lk) {
   auto& tx = lk.tx;
   tnc::WriteTnc(lk, "\x03");
   tnc::TncPause(lk, 0.02);
-  std::string reply = Reply(lk);
-  if (reply.empty()) {
+  tnc::TncReply reply = Reply(lk);
+  if (!reply.prompt && reply.text.empty()) {
     tnc::WriteTnc(lk, "\r");
     tnc::TncPause(lk, 0.02);
     reply = Reply(lk);
   }
-  if (!EndsWith(RTrim(reply), "cmd:")) core::StatusNotice(lk, " TNC not responding ", 12);
+  // A capture being replayed has no TNC to answer.
+  if (!reply.prompt && !tnc::ReplayPort(lk)) core::StatusNotice(lk, " TNC not responding ", 12);
   tnc::TncCommand(lk, "MYCALL " + PacketSafe(Trim(Cols(lk.stations.PositsTable[0], 1, 9))), 0);
   Reply(lk);
   tnc::TncCommand(lk, "D", 0.02);
@@ -75,6 +73,8 @@ void BeaconDialogue(Lork& lk) {
   }
   const std::string path = PacketSafe(lk.cfg.digiPath);
   tnc::TncCommand(lk, lk.tnc.unprotoCommand + path, 0.05);
+  // Its "was" line is no packet: read here, it never reaches reception.
+  Reply(lk);
   tx.tncPath = path;
   tnc::TncCommand(lk, "conv", 0.1);
 }

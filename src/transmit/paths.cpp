@@ -78,9 +78,7 @@ std::string NamedPathText(Lork& lk, int i) {
 void FlushTncInput(Lork& lk) {
   if (!core::On(lk.cfg.tncPortUsed)) return;
   tnc::TncPause(lk, 0.02);
-  tnc::DiscardTncInput(lk);
-  // A reply half read by a dialogue must not be taken for a packet.
-  lk.tnc.tncBuffer.Clear();
+  tnc::DropTncReplies(lk);
 }
 
 void PathSelect(Lork& lk, int mode) {
@@ -133,8 +131,7 @@ bool NamedPathLookup(Lork& lk, const std::string& name) {
 bool ReadTncPath(Lork& lk) {
   FlushTncInput(lk);
   tnc::TncCommand(lk, "UN ", 0);
-  std::string reply = tnc::ReadTncLine(lk, 1);
-  if (reply.size() < 8) reply = tnc::ReadTncLine(lk, 1);
+  const std::string reply = tnc::ReadTncReply(lk, 1).text;
   // A TNC that says nothing tells nothing about its path: keep ours.
   if (reply.empty()) return false;
   const int k = Instr(UCase(reply), "VIA", 7);

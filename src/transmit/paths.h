@@ -33,7 +33,8 @@ bool ReadTncPath(Lork& lk);
 void NamedPathsMenu(Lork& lk);
 // Before every mode-2 packet: the sending notice and the ECHO/GATE warnings.
 void SendingNotice(Lork& lk);
-// Drops whatever the TNC has sent.
+// Drops what the TNC has sent but the monitored packets, which reception
+// still gets.
 void FlushTncInput(Lork& lk);
 
 }  // namespace lork::transmit

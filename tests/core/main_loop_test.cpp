@@ -86,15 +86,15 @@ TEST(MainLoop, QueuedCommandLeavesTheTypedKeyForTheNextPass) {
 
 struct TncCase {
   const char* name;
-  int bytes;
+  std::string bytes;
   double used;
   std::string device;
-  bool read;
+  bool handled;
 };
 
 class TncInput : public ::testing::TestWithParam<TncCase> {};
 
-TEST_P(TncInput, IsReadOnlyWhenALineIsLikelyWaiting) {
+TEST_P(TncInput, IsHandledWhenALineIsWaitingOrLikely) {
   const TncCase& tc = GetParam();
   Fixture f;
   core::StartDisplay(f.lk);
@@ -103,18 +103,19 @@ TEST_P(TncInput, IsReadOnlyWhenALineIsLikelyWaiting) {
   f.lk.tnc.tncPort = std::move(port);
   f.lk.cfg.tncPortUsed = tc.used;
   f.lk.cfg.portDevice = tc.device;
-  p->Inject(std::string(tc.bytes, 'x'));
+  p->Inject(tc.bytes);
   // No periodic pass this time: its beacon dialogue would read the TNC too.
   f.lk.core.nextPeriodicTime = f.pf.clock.Now();
   core::MainLoopPass(f.lk);
-  EXPECT_EQ(p->BytesWaiting() == 0, tc.read);
+  EXPECT_EQ(f.lk.core.packetsHeard > 0, tc.handled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, TncInput,
-                         ::testing::Values(TncCase{"NineBytes", 9, -1, "TNC", false},
-                                           TncCase{"TenBytes", 10, -1, "TNC", true},
-                                           TncCase{"PortNotUsed", 40, 0, "TNC", false},
-                                           TncCase{"PortSharedWithGps", 40, -1, "GPS", false}),
+                         ::testing::Values(TncCase{"NineBytesOfALine", "A>B:12345", -1, "TNC", false},
+                                           TncCase{"TenBytes", "A>B:123456", -1, "TNC", true},
+                                           TncCase{"ShortWholeLine", "A>B:1\r", -1, "TNC", true},
+                                           TncCase{"PortNotUsed", "A>B:1\rA>B:1234567\r", 0, "TNC", false},
+                                           TncCase{"PortSharedWithGps", "A>B:1\rA>B:1234567\r", -1, "GPS", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainLoop, MissingOrClosedSecondPortIsSkippedSilently) {

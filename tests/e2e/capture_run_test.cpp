@@ -1,48 +1,97 @@
-// Reception end to end: the program on a FILE: capture as its TNC port,
-// first-run answers from a key script, then the POSITS list shows the
-// stations of the capture.
+// Reception end to end: the program on a FILE: capture as its TNC port.
+// Every line of the file is decoded once, whatever its size and pace: the
+// head (what arrives while the TNC would be initialised) and the tail (a
+// last line too short to look like more input) included.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "files/settings.h"
 #include "lork_run.h"
 
 namespace lork::e2e {
 namespace {
 
-TEST(CaptureRun, StationsOfTheCaptureAreListed) {
+// A capture of `lines` lines: stations of their own in the first and the
+// last lines, one station repeating in between.
+struct Capture {
+  std::string text;
+  std::set<std::string> calls;
+};
+
+Capture MakeCapture(int lines) {
+  Capture c;
+  const int edge = std::min(20, lines / 2);
+  for (int i = 0; i < lines; ++i) {
+    const bool own = i < edge || i >= lines - edge;
+    const std::string call = own ? "K" + std::to_string(i % 10) + "E" + std::string(1, static_cast<char>('A' + i / 10 % 26)) +
+                                       std::string(1, static_cast<char>('A' + i / 260 % 26)) + "X"
+                                 : std::string("W1FILL");
+    if (own) c.calls.insert(call);
+    const int minute = 10 + i % 50;
+    c.text += call + ">LORK,WIDE2-1:!38" + std::to_string(minute) + ".11N/07629.22W-line " + std::to_string(i) + "\n";
+  }
+  return c;
+}
+
+std::set<std::string> BackupStations(const std::string& backup) {
+  std::set<std::string> calls;
+  std::istringstream in(backup);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("p,", 0) == 0) {
+      std::string call = line.substr(2, 9);
+      call.erase(call.find_last_not_of(' ') + 1);
+      calls.insert(call);
+    }
+  return calls;
+}
+
+struct ReplayCase {
+  const char* name;
+  int lines;
+  const char* rate;  // "" unpaced, else ":R"
+  int waitSeconds;   // program time before the quit
+};
+
+class CaptureReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(CaptureReplay, EveryStationOfTheFileIsListed) {
+  const ReplayCase& rc = GetParam();
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
-
-  // Repeated, since what arrives while the TNC is initialised is not
-  // decoded (the program reads the TNC's answers then).
-  std::string capture;
-  for (int i = 0; i < 5; ++i)
-    capture +=
-        "W1AAA>LORK,WIDE2-1:!3859.11N/07629.22W-Home station\r\n"
-        "K0BBB-9>LORK,N0DIG*,WIDE2-1:@092345/3856.50N/07628.10W>090/035 going home\r\n"
-        "garbage without a header\r\n"
-        "N9CCC>LORK:!3852.00N/07632.00W#digipeater\r\n";
-  WriteFile(t.path() / "station" / "cap.txt", capture);
-  // Call, TNC port FILE: at a line every two seconds (what waits at start-up is
-  // discarded, as on a real TNC), baud, band, type, dual band, clock, zone, no
-  // other port; then the POSITS list once the capture has been read.
-  WriteFile(t.path() / "keys",
-            "wait 1\ntext n0test\nenter\ntext FILE:cap.txt:0.5\nenter\n"
-            "enter\nenter\nenter\nenter\nenter\nenter\nenter\n"
-            "wait 60\nkey P\nwait 1\nscreen-text posits.txt\nquit\n");
+  const auto station = t.path() / "station";
+  ASSERT_TRUE(files::WriteDemoConfig(station));
+  std::string cfg = ReadFile(station / "CFIGacar.LRK");
+  const size_t at = cfg.find("SIM:");
+  ASSERT_NE(at, std::string::npos);
+  cfg.replace(at, 4, std::string("FILE:cap.txt") + rc.rate);
+  WriteFile(station / "CFIGacar.LRK", cfg);
+  const Capture cap = MakeCapture(rc.lines);
+  WriteFile(station / "cap.txt", cap.text);
+  // Quit with its default answers: the backup lists the stations.
+  WriteFile(t.path() / "keys", "wait " + std::to_string(rc.waitSeconds) +
+                                   "\nkey Q\nwait 1\nkey Q\nwait 1\nenter\nwait 1\nenter\nwait 5\nquit\n");
   RunSpec run;
-  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", "120",
-              "--snapshot", "s.png"};
+  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", "5000"};
   run.cwd = t.path();
-  RunResult r = RunLork(run);
+  run.timeLimitSeconds = 120;
+  const RunResult r = RunLork(run);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-
-  const std::string text = ReadFile(t.path() / "posits.txt");
-  EXPECT_NE(text.find(" POSITIONS  (80 yard Pos filter is on)"), std::string::npos) << text;
-  for (const char* row : {"W1AAA", "K0BBB-9", "N9CCC"})
-    EXPECT_NE(text.find(row), std::string::npos) << row << " missing from\n" << text;
-  EXPECT_NE(text.find("3856.50N/07628.10W>090/035"), std::string::npos) << text;
-  EXPECT_TRUE(PngSize(t.path() / "s.png"));
+  const std::set<std::string> listed = BackupStations(ReadFile(station / "BAKS" / "BACKUP.BK"));
+  EXPECT_GE(listed.size(), cap.calls.size());
+  for (const std::string& call : cap.calls) EXPECT_TRUE(listed.count(call)) << call << " missing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Captures, CaptureReplay,
+                         ::testing::Values(ReplayCase{"LongUnpaced", 2000, "", 30},
+                                           ReplayCase{"ShortUnpaced", 7, "", 10},
+                                           ReplayCase{"LongAtTenLinesASecond", 2000, ":10", 220},
+                                           ReplayCase{"LongAtOneLineASecond", 2000, ":1", 2030},
+                                           ReplayCase{"ShortAtOneLineASecond", 7, ":1", 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lork::e2e

@@ -73,6 +73,7 @@ void Picture(Lork& lk) {
   }
   s.allCount = 60;
   for (int i = 1; i <= s.allCount; ++i) s.AllTable[i] = PadTo("line " + std::to_string(i) + " : text, more", 120);
+  lk.files.unloggedLines = s.allCount;  // heard in this run, in no log yet
   s.mailIndex = 5;
   for (int i = 1; i <= stations::kMailSlots; ++i) s.MailLog[i] = PadTo("mail " + std::to_string(i), 80);
   lk.rx.inCount = 3;
@@ -236,7 +237,7 @@ Written SaveUnder(const std::string& answer, double logging) {
   if (w.log) {
     const std::string log = ReadHost(f.dir.path() / "LOGS" / "BL141200.LOG");
     EXPECT_EQ(log.substr(0, log.find("\r\n")), "line 1 : text, more");
-    EXPECT_EQ(f.lk.files.logMarker, f.lk.stations.AllTable[59]);
+    EXPECT_EQ(f.lk.files.unloggedLines, 0);
   }
   return w;
 }

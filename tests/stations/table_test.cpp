@@ -232,29 +232,35 @@ TEST_F(StationsTest, DeleteLatestClosesTheGapAndANewcomerStartsUncounted) {
 
 TEST_F(StationsTest, AllListKeepsItsLastLinesAndAsksForALogSave) {
   auto& st = lk.stations;
+  auto& f = lk.files;
   auto line = [](int i) { return "ALL" + std::to_string(100 + i); };
-  for (int i = 1; i <= 79; ++i) AddAllLine(lk, line(i));
+  lk.cfg.logEnabled = -1;
+  for (int i = 1; i <= 78; ++i) AddAllLine(lk, line(i));
+  EXPECT_FALSE(f.logSaveRequest);
+  // A full list of lines no log holds asks for a save.
+  AddAllLine(lk, line(79));
   EXPECT_EQ(st.allCount, 79);
   EXPECT_EQ(st.AllTable[79], PadTo(line(79), 120));
-  EXPECT_FALSE(lk.files.logSaveRequest);
+  EXPECT_TRUE(f.logSaveRequest);
 
-  // Nothing logged yet: the first line to drop asks for a save.
+  // Before the save comes, what scrolls off waits for it.
   AddAllLine(lk, line(80));
-  EXPECT_EQ(st.allCount, 79);
-  EXPECT_EQ(Trim(st.AllTable[1]), line(2));
-  EXPECT_EQ(Trim(st.AllTable[79]), line(80));
-  EXPECT_TRUE(lk.files.logSaveRequest);
-
-  // Logged up to a line well inside the list: no request.
-  lk.files.logSaveRequest = false;
-  lk.files.logMarker = st.AllTable[40];
   AddAllLine(lk, line(81));
-  EXPECT_FALSE(lk.files.logSaveRequest);
+  EXPECT_EQ(Trim(st.AllTable[1]), line(3));
+  EXPECT_EQ(Trim(st.AllTable[79]), line(81));
+  EXPECT_EQ(f.logPending, (std::vector<std::string>{line(1), line(2)}));
 
-  // The marker about to scroll off: ask again.
-  lk.files.logMarker = st.AllTable[2];
+  // Logged lines scroll off freely; without logging nothing is kept.
+  f.logPending.clear();
+  f.unloggedLines = 1;
+  f.logSaveRequest = false;
   AddAllLine(lk, line(82));
-  EXPECT_TRUE(lk.files.logSaveRequest);
+  EXPECT_TRUE(f.logPending.empty());
+  EXPECT_FALSE(f.logSaveRequest);
+  lk.cfg.logEnabled = 0;
+  for (int i = 83; i <= 200; ++i) AddAllLine(lk, line(i));
+  EXPECT_TRUE(f.logPending.empty());
+  EXPECT_FALSE(f.logSaveRequest);
 }
 
 TEST_F(StationsTest, OrderListsSortsByStampAndIndicesFollowTheirStations) {

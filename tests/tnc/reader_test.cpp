@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stations/table.h"
 #include "tnc/line_buffer.h"
 #include "tnc_fixture.h"
 
@@ -269,6 +270,111 @@ TEST_F(TncFixture, SecondPortFrameStartsAtItsSoh) {
   // No ETX: whatever came is the frame after 2 s.
   EXPECT_EQ(tnc::ReadPort2Frame(lk), "\x01" "2.D");
   EXPECT_NEAR(Elapsed(), 2, 0.02);
+}
+
+
+// --- replies and packets ------------------------------------------------------------
+
+struct FormCase {
+  const char* line;
+  bool packet;
+};
+
+class MonitorForm : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(MonitorForm, PacketsAreKnownByTheirHeaderAlone) {
+  EXPECT_EQ(tnc::MonitorLineForm(GetParam().line), GetParam().packet) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MonitorForm,
+    ::testing::Values(FormCase{"N0CALL-9>LORK,WIDE2-1*:!3859.11N/07629.22W>", true},
+                      FormCase{"cmd:W1AW>LORK:hello", true},         // right after a prompt
+                      FormCase{"cmd:cmd:W1AW>LORK:x", true},
+                      FormCase{"[0.2] W1AW>APDW16:>status", true},   // soft modem channel tag
+                      FormCase{"W1AW*>RELAY>LORK [UI]:text", true},  // AEA order
+                      FormCase{"W1AW>LORK:cmd:", true},              // a packet whose text is a prompt
+                      FormCase{"W1AW>LORK:UNPROTO  was LORK", true},
+                      FormCase{"cmd:", false}, FormCase{"EH?", false}, FormCase{"?EH", false},
+                      FormCase{"MYCALL   was N0CALL", false}, FormCase{"UNPROTO  was LORK VIA RELAY", false},
+                      FormCase{"cmd:UN LORK VIA WIDE2-1", false},     // the echo of a command
+                      FormCase{"BTEXT    was />hello:x", false}, FormCase{"*** CONNECTED to W1AW", false},
+                      FormCase{"W1AW>LORK", false}, FormCase{">LORK:x", false}, FormCase{"", false},
+                      FormCase{"TOOLONGCALL1>LORK:x", false}, FormCase{"W1AW>:x", false}));
+
+TEST_F(TncFixture, ReplyIsReadUpToThePromptAndPacketsOnTheWayAreHeld) {
+  tnc->Inject("W1AW>LORK:!3859.11N/07629.22W-\r\nMYCALL   was N0CALL\r\n");
+  tnc->InjectAt(start + 0.2, "cmd:K1ABC>LORK:cmd:\r\nW2XYZ>LO");
+  const tnc::TncReply reply = tnc::ReadTncReply(lk, 1);
+  EXPECT_EQ(reply.text, "MYCALL   was N0CALL");
+  EXPECT_TRUE(reply.prompt);
+  EXPECT_NEAR(Elapsed(), 0.2, 0.02);  // the prompt ends the wait
+  EXPECT_EQ(lk.tnc.heldLines,
+            (std::deque<std::string>{"W1AW>LORK:!3859.11N/07629.22W-", "K1ABC>LORK:cmd:"}));
+  // A packet still arriving is left whole for the receive loop.
+  EXPECT_EQ(lk.tnc.tncBuffer.Pending(), "W2XYZ>LO");
+}
+
+TEST_F(TncFixture, BarePromptAndSilenceAndAnUnfinishedReply) {
+  tnc->Inject("\r\ncmd:");
+  tnc::TncReply reply = tnc::ReadTncReply(lk, 1);
+  EXPECT_TRUE(reply.prompt);
+  EXPECT_EQ(reply.text, "");
+  EXPECT_TRUE(lk.tnc.tncBuffer.Empty());
+
+  reply = tnc::ReadTncReply(lk, 1);
+  EXPECT_FALSE(reply.prompt);
+  EXPECT_EQ(reply.text, "");
+  EXPECT_NEAR(Elapsed(), 1, 0.02);
+
+  tnc->Inject("?EH");
+  reply = tnc::ReadTncReply(lk, 1);
+  EXPECT_EQ(reply.text, "?EH");
+  EXPECT_TRUE(lk.tnc.tncBuffer.Empty());
+}
+
+TEST_F(TncFixture, FlushDropsRepliesAndKeepsPackets) {
+  lk.tnc.tncBuffer.Append("UNPROTO  was LORK\r");
+  tnc->Inject("W1AW>LORK:one\r\ncmd:K1ABC>LORK:two\r\nEH?\r\ncmd:");
+  tnc::DropTncReplies(lk);
+  EXPECT_EQ(lk.tnc.heldLines, (std::deque<std::string>{"W1AW>LORK:one", "K1ABC>LORK:two"}));
+  EXPECT_TRUE(lk.tnc.tncBuffer.Empty());
+  EXPECT_EQ(tnc->BytesWaiting(), 0);
+}
+
+TEST_F(ReceiveLoopTest, HeldPacketsComeFirstAndInOrder) {
+  lk.tnc.heldLines = {"A>B:held1", "A>B:held2"};
+  tnc->Inject("A>B:later\r");
+  tnc::ReceiveLoop(lk);
+  EXPECT_EQ(handled, (std::vector<std::string>{"A>B:held1", "A>B:held2", "A>B:later"}));
+  EXPECT_TRUE(lk.tnc.heldLines.empty());
+}
+
+// A capture replayed through FILE: is no TNC: nothing is a reply, nothing
+// is flushed, and a connect report in it is not obeyed.
+class ReplayPortTest : public ReceiveLoopTest {
+ protected:
+  ReplayPortTest() {
+    auto port = std::make_unique<platform::MemoryPort>("FILE:cap.txt");
+    replay = port.get();
+    lk.tnc.tncPort = std::move(port);
+  }
+  platform::MemoryPort* replay = nullptr;
+};
+
+TEST_F(ReplayPortTest, NothingIsAReplyAndNothingIsFlushed) {
+  ASSERT_TRUE(tnc::ReplayPort(lk));
+  replay->Inject("MYCALL   was N0CALL\rcmd:");
+  EXPECT_EQ(tnc::ReadTncReply(lk, 1).text, "");
+  tnc::DropTncReplies(lk);
+  lk.tnc.lineHandler = nullptr;
+  replay->Inject("\r*** CONNECTED to W1AW\rW1AW>LORK:!3859.11N/07629.22W-after\r");
+  tnc::ReceiveLoop(lk);
+  EXPECT_EQ(replay->Sent(), "");  // no terminal: nothing sent to a TNC
+  EXPECT_EQ(lk.tnc.TncLineRing[0], "MYCALL   was N0CALL");
+  EXPECT_EQ(lk.tnc.TncLineRing[2], "*** CONNECTED to W1AW");
+  stations::FindPosit(lk, "W1AW");
+  EXPECT_GE(lk.stations.curPosit, 1);
 }
 
 }  // namespace
