@@ -18,6 +18,7 @@
 #include "special/morse.h"
 #include "special/telemetry.h"
 #include "stations/table.h"
+#include "tnc/reader.h"
 #include "tnc/terminal.h"
 
 namespace lork::receive {
@@ -77,7 +78,8 @@ bool NotAPacket(Lork& lk, std::string& line, std::string& outRecord) {
   auto& c = lk.core;
   auto& st = lk.stations;
   if (Left(line, 7) == "*** CON") {
-    if (!c.dozing) tnc::TNCcomms(lk, "T", line);
+    // A replay has no TNC to talk to: the report is shown, not obeyed.
+    if (!c.dozing && !tnc::ReplayPort(lk)) tnc::TNCcomms(lk, "T", line);
     return true;
   }
   if (rx.lineLen > kMaxLineLen) {
@@ -262,8 +264,20 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   const std::string c10 = Info(lk, line, 10, 1);
   if (c10 == "_") line[rx.colonPos + 9] = '-';
 
+  // A kill of an object (or station) the table does not hold changes no
+  // table, not even the sender's counts.
+  if (c10 == "_") {
+    const std::string object = ObjectName(lk, line);
+    stations::FindPosit(lk, object.empty() ? rx.fromCall : object);
+    const bool unknown = st.curPosit == -1;
+    stations::FindPosit(lk, rx.fromCall);
+    if (unknown) {
+      rx.rxStatus = "Kld:";
+      return;
+    }
+  }
   stations::FindLatest(lk, rx.fromCall);
-  if (!(c10 == "_" && st.curLatest == -1)) UpdateLists(lk, line);
+  UpdateLists(lk, line);
 
   const bool messageShape = Info(lk, line, 7, 3) == "   " || Instr(Info(lk, line, 4, 4), "-") > 0;
   if (rx.destType == "ID" && st.curLatest >= 0) {

@@ -99,8 +99,10 @@ void MsgToMe(Lork& lk, const std::string& line, const std::string& stored, std::
     rx.MsgInDupes[static_cast<size_t>(count)] = 0;
     if (!lk.core.dozing) transmit::MessagesPage(lk);
     if (!On(lk.cfg.dxClusterMode)) {
-      // The ALL list shows the text without the ":" and the line's "{n".
-      std::string text = Mid(stored, 11);
+      // The ALL list shows the text without the ":" and the line's "{n"; a
+      // directed packet's text has no ":" to drop.
+      std::string text = Mid(stored, 10);
+      if (Left(text, 1) == ":") text.erase(0, 1);
       const int len = static_cast<int>(text.size());
       if (len >= 2 && text[static_cast<size_t>(len - 2)] == '{') text = Left(text, len - 2);
       stations::AddAllLine(lk, Left(stored, 9) + " " + text);

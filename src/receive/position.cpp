@@ -114,14 +114,23 @@ void Posit(Lork& lk, std::string_view line, char typeChar, std::string_view stam
   }
 }
 
+std::string ObjectName(Lork& lk, const std::string& line) {
+  const auto& rx = lk.rx;
+  if (At(line, rx.colonPos + 26) != '/') return {};
+  if (rx.sourceLen < 1 || rx.sourceLen >= rx.colonPos) return {};
+  // A blank name would make a station without a callsign.
+  std::string name = PadTo(Mid(line, rx.colonPos + 1, 9), 9);
+  if (Trim(name).empty()) return {};
+  return name;
+}
+
 bool ConvertObject(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
-  if (At(line, rx.colonPos + 26) != '/') return false;
-  if (rx.sourceLen < 1 || rx.sourceLen >= rx.colonPos) return false;
+  const std::string name = ObjectName(lk, line);
+  if (name.empty()) return false;
 
   rx.objectFlag = true;
   const std::string sender = RTrim(rx.fromCall);
-  const std::string name = PadTo(Mid(line, rx.colonPos + 1, 9), 9);
   rx.fromCall = name;
   stations::FindPosit(lk, name);
 
@@ -148,7 +157,8 @@ int ConvertLorkDe(Lork& lk, std::string& line) {
     copyStart = 24;
     const std::string time = Mid(line, 17, 6);
     bool digits = true;
-    for (char c : time) digits = digits && c <= '9';
+    // Bytes above 127 sort after "9" too.
+    for (char c : time) digits = digits && static_cast<unsigned char>(c) <= '9';
     if (digits) prefix = "@" + time + "z";
   }
   std::string lat, lon;

@@ -54,10 +54,15 @@ void Posit(Lork& lk, std::string_view line, char typeChar, std::string_view stam
 
 // An object report (name at offsets 1-9, "*" or "-" at 10, position from 18)
 // becomes a report of the object itself, tagged with the sender's call in
-// columns 76-80. Only when offset 26 is "/"; then true, with fromCall the
+// columns 76-80. Only when offset 26 is "/" and the name is not all blanks;
+// then true, with fromCall the
 // object's name, colonPos and lineLen for the new line, curPosit the
 // object's slot (-1 new) and objectFlag set.
 bool ConvertObject(Lork& lk, std::string& line);
+// The object's name (9 characters) when ConvertObject would convert the
+// line: symbol table "/" at information offset 26 and a name that is not
+// all blanks; "" otherwise (the line stays the sender's).
+std::string ObjectName(Lork& lk, const std::string& line);
 
 // "LORK DE" + call (positions 9-14) + SSID (15) + optional position becomes
 // an ordinary "CALL-S>LORK:..." line. Gives the new length.

@@ -171,6 +171,8 @@ RecordPosition RecordToLatLon(std::string_view rec) {
 std::string LatLonFromDegrees(double lat, double lon) {
   const char ns = lat >= 0 ? 'N' : 'S';
   char ew = lon >= 0 ? 'W' : 'E';
+  // Past 180 (a report of "18500.00W") is the same meridian as 360 minus it
+  // in the other hemisphere: the text gives that place, 175 E, on purpose.
   if (lon > 180) {
     lon = 360 - lon;
     ew = 'E';

@@ -125,7 +125,8 @@ void AckArrived(Lork& lk, const std::string& from, const std::string& number, co
     SetCols(line, 13, "*" + PadTo(word, 3) + "* ");
     if (!lk.core.dozing) {
       MessagesPage(lk);
-      core::AlertSound(lk, 4);
+      // A refusal has its own sound, played by reception.
+      if (word != "REJ") core::AlertSound(lk, 4);
     }
     for (int k = j + 1; k <= count; ++k) {
       const auto s = static_cast<size_t>(k);

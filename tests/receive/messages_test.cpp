@@ -1,4 +1,5 @@
 // Messages, acknowledgements, bulletins and heard traffic as they arrive.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -229,6 +230,44 @@ TEST_F(MsgTest, DirectedPacketIsStoredButNotAnswered) {
   ASSERT_EQ(lk.rx.inCount, 1);
   EXPECT_EQ(In(1), "W1AW     just a note");
   EXPECT_EQ(Sent(), "");
+}
+
+// The ALL list's copy of a line for the operator: the whole text, without
+// the message's ":" and line number.
+TEST_F(MsgTest, AllListCopyKeepsTheWholeText) {
+  const struct {
+    const char* line;
+    const char* all;
+  } cases[] = {
+      {"W1AW>N0CALL:Hello there", "W1AW      Hello there"},
+      {"K1ABC>LORK:N0CALL   :Hello there{3", "K1ABC     Hello there"},
+      {"W2XYZ>LORK:N0CALL   :no number", "W2XYZ     no number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Rx(c.line);
+    EXPECT_EQ(RTrim(lk.stations.AllTable[lk.stations.allCount]), c.all);
+  }
+}
+
+// Whether `part` is played, tone for tone, within `all`.
+bool Plays(const std::vector<platform::headless::ToneRecord>& all,
+           const std::vector<platform::headless::ToneRecord>& part) {
+  return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
+}
+
+TEST_F(MsgTest, ARejectMarksTheLineWithTheRejectsSoundAlone) {
+  Outgoing("W1AW", "first line", '4');
+  Outgoing("W1AW", "second line", '5');
+  f.speaker.tones.clear();
+  Rx("W1AW>LORK:N0CALL   :rej4");
+  EXPECT_EQ(Left(lk.tx.OutMsgs[1], 18), "To W1AW     *REJ* ");
+  EXPECT_TRUE(Plays(f.speaker.tones, AlertTones(12)));
+  EXPECT_FALSE(Plays(f.speaker.tones, AlertTones(4)));
+  f.speaker.tones.clear();
+  Rx("W1AW>LORK:N0CALL   :ack5");
+  EXPECT_TRUE(Plays(f.speaker.tones, AlertTones(4)));
+  EXPECT_FALSE(Plays(f.speaker.tones, AlertTones(12)));
 }
 
 // Nothing from the air may overrun a store, or reach the TNC as a command

@@ -254,6 +254,27 @@ TEST_F(PositionTest, AnObjectWithoutItsTableCharacterIsLeftToTheSender) {
   EXPECT_FALSE(lk.rx.objectFlag);
 }
 
+// An object is stored under its name; a name of blanks makes no station.
+TEST_F(PositionTest, ObjectNamesOfBlanksAreNoObjects) {
+  const struct {
+    const char* line;
+    const char* stored;  // "" when the line is left to the sender
+  } cases[] = {
+      {"N0CALL>LORK:FLOOD    *092345/3859.11N/07629.22W>water", "FLOOD    "},
+      {"N0CALL>LORK: X       *092345/3859.11N/07629.22W>x", " X       "},
+      {"N0CALL>LORK:         *092345/3859.11N/07629.22W>blank", ""},
+      {"N0CALL>LORK:         _092345/3859.11N/07629.22W>blank", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line;
+    Heard(line);
+    EXPECT_EQ(ObjectName(lk, line), c.stored);
+    EXPECT_EQ(ConvertObject(lk, line), std::string(c.stored) != "");
+    EXPECT_EQ(lk.rx.fromCall, std::string(c.stored).empty() ? "N0CALL   " : c.stored);
+  }
+}
+
 struct LorkDeCase {
   const char* in;
   const char* out;
@@ -266,6 +287,10 @@ TEST_F(PositionTest, LorkDeLinesBecomeHeaderLines) {
       {"LORK DE AB1C  7!3859.11,07629.22)x", "AB1C-7>LORK:!3859.11S/07629.22Ex"},
       // A time with letters is no time: the position gets the plain mark.
       {"LORK DE N0CALL1/09A345/3859.11'07629.22(", "N0CALL-1>LORK:!3859.11N/07629.22W"},
+      // Bytes above 127 and ":" sort after "9": no time either.
+      {"LORK DE N0CALL1/0923\xb3" "5/3859.11'07629.22(", "N0CALL-1>LORK:!3859.11N/07629.22W"},
+      {"LORK DE N0CALL1/\xff\x80\x90\xa0\xb0\xc0/3859.11'07629.22(", "N0CALL-1>LORK:!3859.11N/07629.22W"},
+      {"LORK DE N0CALL1/0923:5/3859.11'07629.22(", "N0CALL-1>LORK:!3859.11N/07629.22W"},
       // No hemisphere codes: the text is copied as it is.
       {"LORK DE N0CALL1 just text", "N0CALL-1>LORK:just text"},
       {"LORK DE N0CALL1/092345/3859.11N07629.22W", "N0CALL-1>LORK:@092345z3859.11N07629.22W"},
