@@ -99,7 +99,8 @@ void parseGdSq(Lork& lk, std::string& line, int& start, const std::string& fromC
 
   double lon = 1480 - 20.0 * Code(work, 2);
   double lat = 10.0 * Code(work, 3) - 740;
-  const bool valid = IsDigit(Code(work, 4)) && IsDigit(Code(work, 5));
+  // The template's tail fills a short subsquare, never the square itself.
+  const bool valid = lineLen >= start + 5 && IsDigit(Code(work, 4)) && IsDigit(Code(work, 5));
   if (valid) {
     lon -= 2.0 * (Code(work, 4) - '0');
     lat += Code(work, 5) - '0';

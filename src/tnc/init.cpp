@@ -21,15 +21,15 @@ using core::On;
 
 constexpr double kAea = -1;
 
-// The own locator, with the cursor on the own station; "" when there is
-// none to give.
+// The own locator, with the cursor on the own station, in capitals as an
+// address must be; "" when there is none to give.
 std::string OwnLocator(Lork& lk) {
   auto& st = lk.stations;
   st.hookedPosit = 0;
   const stations::RecordPosition own = stations::RecordToLatLon(st.PositsTable[0]);
   lk.map.cursorLat = own.lat;
   lk.map.cursorLon = own.lon;
-  return Trim(special::GridLocator(lk));
+  return UCase(Trim(special::GridLocator(lk)));
 }
 
 // The UNPROTO destination of the mode in force; later rules win.
