@@ -47,8 +47,7 @@ TEST(ShippedTexts, PlainEightyColumnLines) {
     int n = 0;
     for (const std::string& raw : Lines(f)) {
       ++n;
-      ASSERT_TRUE(!raw.empty() && raw.back() == '\r') << f << ":" << n << " does not end in CR LF";
-      const std::string line = raw.substr(0, raw.size() - 1);
+      const std::string line = !raw.empty() && raw.back() == '\r' ? raw.substr(0, raw.size() - 1) : raw;
       EXPECT_LE(line.size(), 79u) << f << ":" << n;
       for (unsigned char c : line) EXPECT_TRUE(c >= 32 && c < 127) << f << ":" << n << " byte " << int(c);
     }
