@@ -48,6 +48,10 @@ struct Settings {
   double refLat = 0, refLon = 0;
   std::string altPathName;
   double altPathPercent = 0, deadReckoning = -1, junkFilter = 0, twoPortMode = 0, gateFilter = 0;
+  // The added line after the 48 field lines: own messages, objects and
+  // status in the forms stations read today. A file without it keeps the
+  // older forms.
+  double modernFormats = 0;
 
   // Built-in defaults that are not in the file.
   double beaconPeriod = 120, positPeriod = 30;

@@ -11,6 +11,7 @@
 #include "receive/dispatch.h"
 #include "receive/dispatch_detail.h"
 #include "receive/list_line.h"
+#include "receive/modern.h"
 #include "receive/position.h"
 #include "receive/routes.h"
 #include "receive/weather.h"
@@ -174,6 +175,8 @@ void SpaceDigiHeard(Lork& lk) {
     lk.tx.spaceDigiHeard = lk.pf.clock.Now();
 }
 
+}  // namespace
+
 // The station's latest entry, its path line and its count for this hour.
 void UpdateLists(Lork& lk, const std::string& line) {
   auto& rx = lk.rx;
@@ -192,6 +195,8 @@ void UpdateLists(Lork& lk, const std::string& line) {
     cell = static_cast<int16_t>(std::min(cell + 1, 99));
   }
 }
+
+namespace {
 
 // Locator reports: after the fixed-column forms, in the information field
 // ("[" or "@" first) or, in a special mode, in the destination field.
@@ -214,6 +219,8 @@ void GridSquareReport(Lork& lk, std::string& line, std::string& outRecord) {
                     stations::kPositWidth);
   Posit(lk, line, head.empty() ? ' ' : head[0], "", start, offset, 0);
 }
+
+}  // namespace
 
 // The packet's text becomes the station's latest text; a new text goes to
 // the ALL list with its sound.
@@ -242,6 +249,8 @@ void LatestText(Lork& lk) {
   if (Mid(latest, 18, 2) == "T#" && lk.core.screenName == "TLM") special::TelemetryPage(lk, false);
 }
 
+namespace {
+
 // An accepted packet, from the information prefixes to the latest text.
 void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   auto& rx = lk.rx;
@@ -259,6 +268,7 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   if (ok == kReject) return;
 
   if (core::On(lk.cfg.spaceMode)) SpaceDigiHeard(lk);
+  if (ModernDispatch(lk, line, outRecord)) return;
 
   // A killed object ("_") is handled as a kill report ("-").
   const std::string c10 = Info(lk, line, 10, 1);
@@ -339,7 +349,10 @@ void DoRcvPkt(Lork& lk, std::string& line, std::string& outRecord) {
       ConvertLorkDe(lk, line);
       rx.lineLen = static_cast<int>(line.size());
     }
-    if (const int ok = MyCall(lk, line); ok != kReject) Dispatch(lk, line, outRecord, ok);
+    if (const int ok = MyCall(lk, line); ok != kReject) {
+      Dispatch(lk, line, outRecord, ok);
+      ModernFinish(lk, outRecord);
+    }
   }
 
   if (rx.lineLen > 12) BottomLine(lk, 2, rx.rxStatus);

@@ -34,4 +34,12 @@ inline int EchoRow(const Lork& lk) { return lk.core.textRows - 2; }
 // onto the echo row.
 void EchoLine(Lork& lk, const std::string& line);
 
+// The station in fromCall (curLatest found): its latest entry, path line
+// and count for this hour.
+void UpdateLists(Lork& lk, const std::string& line);
+
+// The text in beaconText becomes the station's latest text while
+// beaconPending is set.
+void LatestText(Lork& lk);
+
 }  // namespace lork::receive

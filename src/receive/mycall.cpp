@@ -11,6 +11,7 @@
 #include "receive/dispatch.h"
 #include "receive/routes.h"
 #include "receive/dispatch_detail.h"
+#include "receive/modern.h"
 
 namespace lork::receive {
 
@@ -152,7 +153,7 @@ int MyCall(Lork& lk, std::string& line) {
     }
     if (Info(lk, line, 20, 1) == ".") ok = kAccept;
   }
-  if (AcceptedType(rx.destType)) ok = kAccept;
+  if (AcceptedType(rx.destType) || ModernAccepts(lk, line)) ok = kAccept;
   if (AnyModeActive(lk)) ok = kAccept;
 
   if (core::On(lk.cfg.specialMode)) {

@@ -51,6 +51,11 @@ struct ReceiveState {
   float wxWindAverage = 0;
   std::string wxLastReport;
   int wxShownPosit = -1;
+  // Today's forms: the table or overlay character of the report being
+  // decoded (0 none), for the record the older decoders make, and how deep
+  // the third-party packets nest.
+  char modernTable = 0;
+  int thirdPartyDepth = 0;
 };
 
 }  // namespace lork::receive

@@ -40,7 +40,7 @@ using e2e::Sh;
 // Lines heard on the air, as the test's stations send them (digipeated
 // paths with the star on the last repeater used).
 const char* kHeard[] = {
-    "W9XYZ-1>APRS,RELAY*,WIDE2-1:>first status",
+    "W9XYZ-1>APDW16,RELAY*,WIDE2-1:>first status",
     "K0DEF>LORK,WIDE1-1,WIDE2*:!3855.00N/07630.00W-second",
     "N0SIM-12>APZ123,K0RPT-3*,WIDE2-2:=3901.20N/07629.10W#PHG5132",
     "W9ABC>CQ:plain text, no path",

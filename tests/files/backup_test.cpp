@@ -68,7 +68,7 @@ void Picture(Lork& lk) {
     s.LatestTable[i] = PadTo(PadTo("STN" + std::to_string(i), 10) + "121005 !3901.2N/07633.1W>beacon " +
                                  std::to_string(i) + ",x",
                              120);
-    s.PathTable[i] = PadTo("STN" + std::to_string(i) + ">APRS,WIDE1-1*,RELAY", 80);
+    s.PathTable[i] = PadTo("STN" + std::to_string(i) + ">APDW16,WIDE1-1*,RELAY", 80);
     for (int k = 1; k <= s.hourCount; ++k) s.HeardCounts[k][i] = static_cast<int16_t>(i * 10 + k);
   }
   s.allCount = 60;

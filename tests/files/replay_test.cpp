@@ -191,7 +191,7 @@ TEST(ReplayFile, FollowedStationMovesTheMapButNotToAnUnreadablePlace) {
 TEST(ReplayFile, BackupReplaysOnlyItsPositions) {
   ReplayFixture f;
   f.Write("BAKS/BACKUP.BK", "c, 39 , 76 , 64 \r\nl,N0CALL    own\r\np," + kRec1 + "\r\np," + kRec2 +
-                                "\r\na,W1AAA>APRS:stuff\r\np," + kRec3 + "\r\n");
+                                "\r\na,W1AAA>APDW16:stuff\r\np," + kRec3 + "\r\n");
   f.Replay("BACKUP.BK");
   EXPECT_EQ(f.drawn, (std::vector<std::string>{kRec1, kRec2}));
 

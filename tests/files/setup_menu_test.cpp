@@ -115,8 +115,8 @@ TEST_F(SetupMenuTest, DxClusterModeOnAndOff) {
   c.viewRange = 64;
   RememberDxReturnView(f.lk);
   f.lk.stations.latestCount = 2;
-  f.lk.stations.PathTable[1] = PadTo("*W1AW>APRS,RELAY*:", 80);
-  f.lk.stations.PathTable[2] = PadTo(" K1ABC>APRS:", 80);
+  f.lk.stations.PathTable[1] = PadTo("*W1AW>APDW16,RELAY*:", 80);
+  f.lk.stations.PathTable[2] = PadTo(" K1ABC>APDW16:", 80);
 
   RunSetup("md");
   EXPECT_EQ(c.dxClusterMode, -1);

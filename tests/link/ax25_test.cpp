@@ -20,8 +20,8 @@ std::string Shifted(std::string_view call6) {
 }
 
 TEST(Ax25, EncodeLaysOutAddressBits) {
-  UiFrame f{A("APRS"), A("N0CALL", 7), {A("RELAY", 0, true), A("WIDE2", 2)}, "!hi"};
-  std::string expect = Shifted("APRS  ") + B({0xE0}) + Shifted("N0CALL") + B({0x60 | 7 << 1}) +
+  UiFrame f{A("APDW16"), A("N0CALL", 7), {A("RELAY", 0, true), A("WIDE2", 2)}, "!hi"};
+  std::string expect = Shifted("APDW16") + B({0xE0}) + Shifted("N0CALL") + B({0x60 | 7 << 1}) +
                        Shifted("RELAY ") + B({0xE0}) + Shifted("WIDE2 ") + B({0x60 | 2 << 1 | 1}) +
                        B({0x03, 0xF0}) + "!hi";
   EXPECT_EQ(EncodeUi(f), expect);
@@ -33,7 +33,7 @@ TEST(Ax25, EncodeLaysOutAddressBits) {
 
 TEST(Ax25, RoundTripsEveryDigipeaterCount) {
   for (int n = 0; n <= kMaxDigis; ++n) {
-    UiFrame f{A("APRS", 0), A("W9XYZ", 15), {}, std::string("info\xC0\xDB", 6)};
+    UiFrame f{A("APDW16", 0), A("W9XYZ", 15), {}, std::string("info\xC0\xDB", 6)};
     for (int i = 0; i < n; ++i) f.digis.push_back(A("DIGI" + std::to_string(i), i, i < n / 2));
     DecodeError why = DecodeError::kTooShort;
     auto back = DecodeUi(EncodeUi(f), &why);
@@ -44,7 +44,7 @@ TEST(Ax25, RoundTripsEveryDigipeaterCount) {
 }
 
 TEST(Ax25, InvalidFramesGiveTheirReason) {
-  std::string good = EncodeUi(UiFrame{A("APRS"), A("N0CALL"), {A("RELAY")}, "x"});
+  std::string good = EncodeUi(UiFrame{A("APDW16"), A("N0CALL"), {A("RELAY")}, "x"});
   std::string noEnd;
   for (int i = 0; i < 11; ++i) noEnd += Shifted("DIGI  ") + B({0x60});
   noEnd += B({0x03, 0xF0});
@@ -55,7 +55,7 @@ TEST(Ax25, InvalidFramesGiveTheirReason) {
   iframe[21] = 0x00;
   std::string netrom = good;
   netrom[22] = static_cast<char>(0xCF);
-  std::string oneAddress = Shifted("APRS  ") + B({0x61, 0x03, 0xF0, 'x'});
+  std::string oneAddress = Shifted("APDW16") + B({0x61, 0x03, 0xF0, 'x'});
   struct {
     const char* what;
     std::string bytes;
@@ -79,37 +79,37 @@ TEST(Ax25, InvalidFramesGiveTheirReason) {
 }
 
 TEST(Ax25, MonitorLineForms) {
-  UiFrame f{A("APRS"), A("N0CALL", 7), {A("RELAY", 0, true), A("WIDE", 0, true), A("WIDE2", 2)}, "!4903.50N"};
-  EXPECT_EQ(MonitorLine(f), "N0CALL-7>APRS,RELAY,WIDE*,WIDE2-2:!4903.50N\r\n");
-  EXPECT_EQ(MonitorLine(f, {.autoLf = false}), "N0CALL-7>APRS,RELAY,WIDE*,WIDE2-2:!4903.50N\r");
-  EXPECT_EQ(MonitorLine(f, {.autoLf = true, .headerLn = true}), "N0CALL-7>APRS,RELAY,WIDE*,WIDE2-2:\r\n!4903.50N\r\n");
-  EXPECT_EQ(MonitorLine(f, {.autoLf = false, .headerLn = false, .mrpt = false}), "N0CALL-7>APRS:!4903.50N\r");
+  UiFrame f{A("APDW16"), A("N0CALL", 7), {A("RELAY", 0, true), A("WIDE", 0, true), A("WIDE2", 2)}, "!4903.50N"};
+  EXPECT_EQ(MonitorLine(f), "N0CALL-7>APDW16,RELAY,WIDE*,WIDE2-2:!4903.50N\r\n");
+  EXPECT_EQ(MonitorLine(f, {.autoLf = false}), "N0CALL-7>APDW16,RELAY,WIDE*,WIDE2-2:!4903.50N\r");
+  EXPECT_EQ(MonitorLine(f, {.autoLf = true, .headerLn = true}), "N0CALL-7>APDW16,RELAY,WIDE*,WIDE2-2:\r\n!4903.50N\r\n");
+  EXPECT_EQ(MonitorLine(f, {.autoLf = false, .headerLn = false, .mrpt = false}), "N0CALL-7>APDW16:!4903.50N\r");
   // No star when nothing was repeated; an H bit after a clear one still marks the last.
   f.digis = {A("RELAY"), A("WIDE")};
-  EXPECT_EQ(MonitorHeader(f), "N0CALL-7>APRS,RELAY,WIDE");
+  EXPECT_EQ(MonitorHeader(f), "N0CALL-7>APDW16,RELAY,WIDE");
   f.digis = {A("RELAY"), A("WIDE", 0, true)};
-  EXPECT_EQ(MonitorHeader(f), "N0CALL-7>APRS,RELAY,WIDE*");
+  EXPECT_EQ(MonitorHeader(f), "N0CALL-7>APDW16,RELAY,WIDE*");
   // A frame is always one line: inner breaks become blanks, trailing ones go.
   f.info = "a\rb\nc\r\n";
-  EXPECT_EQ(MonitorLine(f, {.autoLf = false}), "N0CALL-7>APRS,RELAY,WIDE*:a b c\r");
+  EXPECT_EQ(MonitorLine(f, {.autoLf = false}), "N0CALL-7>APDW16,RELAY,WIDE*:a b c\r");
 }
 
 TEST(Ax25, ParseMonitorLineSetsHUpToTheStar) {
-  auto f = ParseMonitorLine("n0call-7>APRS-0,RELAY,WIDE*,WIDE2-2:>status: with colon\r\n");
+  auto f = ParseMonitorLine("n0call-7>APDW16-0,RELAY,WIDE*,WIDE2-2:>status: with colon\r\n");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->src, A("N0CALL", 7));
-  EXPECT_EQ(f->dest, A("APRS"));
+  EXPECT_EQ(f->dest, A("APDW16"));
   ASSERT_EQ(f->digis.size(), 3u);
   EXPECT_TRUE(f->digis[0].h);
   EXPECT_TRUE(f->digis[1].h);
   EXPECT_FALSE(f->digis[2].h);
   EXPECT_EQ(f->digis[2].ssid, 2);
   EXPECT_EQ(f->info, ">status: with colon");
-  EXPECT_EQ(MonitorLine(*f, {.autoLf = false}), "N0CALL-7>APRS,RELAY,WIDE*,WIDE2-2:>status: with colon\r");
+  EXPECT_EQ(MonitorLine(*f, {.autoLf = false}), "N0CALL-7>APDW16,RELAY,WIDE*,WIDE2-2:>status: with colon\r");
 
-  for (const char* bad : {"no colon", "N0CALL:x", ">APRS:x", "N0CALL>:x", "TOOLONGC>APRS:x", "N0CALL>APRS-16:x",
-                          "N0CALL>APRS,:x", "N0CALL>APRS <UI>:x", "N0CALL>APRS,A,B,C,D,E,F,G,H,I:x",
-                          "N0-CALL>APRS:x", "N0CALL>AP\xC7S:x"})
+  for (const char* bad : {"no colon", "N0CALL:x", ">APDW16:x", "N0CALL>:x", "TOOLONGC>APDW16:x", "N0CALL>APDW16-16:x",
+                          "N0CALL>APDW16,:x", "N0CALL>APDW16 <UI>:x", "N0CALL>APDW16,A,B,C,D,E,F,G,H,I:x",
+                          "N0-CALL>APDW16:x", "N0CALL>AP\xC7S:x"})
     EXPECT_FALSE(ParseMonitorLine(bad)) << bad;
 }
 

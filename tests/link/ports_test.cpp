@@ -151,10 +151,10 @@ TEST_F(LinkPortsTest, KissTcpCarriesConverseLinesAndHeardFrames) {
 
   // Heard frames come back as monitor lines; garbage is dropped on the way.
   std::string noise = std::string("\xC0\x00\x01\x02\xC0", 5) + std::string(3000, 'z') + "\xC0";
-  peer.Send(noise + Kiss("W9XYZ-1>APRS,RELAY*,WIDE:>heard one") + std::string("\xC0\x01\x05\xC0", 4) +
-            Kiss("K0DEF>APRS:=second"));
+  peer.Send(noise + Kiss("W9XYZ-1>APDW16,RELAY*,WIDE:>heard one") + std::string("\xC0\x01\x05\xC0", 4) +
+            Kiss("K0DEF>APDW16:=second"));
   std::string got = ReadUntil(*port, "=second\r\n");
-  EXPECT_EQ(got, "W9XYZ-1>APRS,RELAY*,WIDE:>heard one\r\nK0DEF>APRS:=second\r\n");
+  EXPECT_EQ(got, "W9XYZ-1>APDW16,RELAY*,WIDE:>heard one\r\nK0DEF>APDW16:=second\r\n");
 }
 
 TEST_F(LinkPortsTest, KissTcpQueuesWhileDownAndResendsInOrder) {
@@ -188,8 +188,8 @@ TEST_F(LinkPortsTest, KissTcpQueuesWhileDownAndResendsInOrder) {
   EXPECT_EQ(frames[1].info, "two");
   EXPECT_EQ(frames[2].info, "three");
   // And it works as before.
-  peer.Send(Kiss("W9XYZ>APRS:>back"));
-  EXPECT_NE(ReadUntil(*port, ">back").find("W9XYZ>APRS:>back"), std::string::npos);
+  peer.Send(Kiss("W9XYZ>APDW16:>back"));
+  EXPECT_NE(ReadUntil(*port, ">back").find("W9XYZ>APDW16:>back"), std::string::npos);
 }
 
 TEST_F(LinkPortsTest, PlainTcpStaysUpToo) {
@@ -198,8 +198,8 @@ TEST_F(LinkPortsTest, PlainTcpStaysUpToo) {
   auto port = factory.Open("TCP:127.0.0.1:" + std::to_string(number), {});
   ASSERT_TRUE(port);
   ASSERT_TRUE(peer.Accept());
-  peer.Send("N0CALL>APRS:>hi\r");
-  EXPECT_EQ(ReadUntil(*port, "hi\r"), "N0CALL>APRS:>hi\r");
+  peer.Send("N0CALL>APDW16:>hi\r");
+  EXPECT_EQ(ReadUntil(*port, "hi\r"), "N0CALL>APDW16:>hi\r");
   peer.CloseAll();
   EXPECT_EQ(WaitChange(*port, 3), -1);
   EXPECT_TRUE(port->Write("typed while down\r"));
@@ -257,9 +257,9 @@ TEST_F(LinkPortsTest, KissOverASerialDevice) {
   auto frames = Frames(wire);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].info, "over the wire");
-  std::string heard = Kiss("W9XYZ>APRS,WIDE2-2:>by wire");
+  std::string heard = Kiss("W9XYZ>APDW16,WIDE2-2:>by wire");
   ASSERT_EQ(::write(master, heard.data(), heard.size()), static_cast<ssize_t>(heard.size()));
-  EXPECT_NE(ReadUntil(*port, "by wire").find("W9XYZ>APRS,WIDE2-2:>by wire\r\n"), std::string::npos);
+  EXPECT_NE(ReadUntil(*port, "by wire").find("W9XYZ>APDW16,WIDE2-2:>by wire\r\n"), std::string::npos);
   // The device goes away: reported, and writes are still taken.
   ::close(master);
   EXPECT_EQ(WaitChange(*port, 3), -1);

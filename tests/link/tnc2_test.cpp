@@ -163,13 +163,13 @@ TEST_F(Tnc2Test, ConverseLinesBecomeUiFrames) {
 
 TEST_F(Tnc2Test, HeardFramesShownWhileMonitorIsOn) {
   Quiet();
-  ASSERT_TRUE(tnc.HeardLine("W9XYZ>APRS,RELAY*,WIDE:>hello"));
-  EXPECT_EQ(tnc.TakeToHost(), "W9XYZ>APRS,RELAY*,WIDE:>hello\r\n");
+  ASSERT_TRUE(tnc.HeardLine("W9XYZ>APDW16,RELAY*,WIDE:>hello"));
+  EXPECT_EQ(tnc.TakeToHost(), "W9XYZ>APDW16,RELAY*,WIDE:>hello\r\n");
   Say("HEADERLN ON");
-  tnc.HeardLine("W9XYZ>APRS:>x");
-  EXPECT_EQ(tnc.TakeToHost(), "W9XYZ>APRS:\r\n>x\r\n");
+  tnc.HeardLine("W9XYZ>APDW16:>x");
+  EXPECT_EQ(tnc.TakeToHost(), "W9XYZ>APDW16:\r\n>x\r\n");
   Say("MONITOR OFF");
-  tnc.HeardLine("W9XYZ>APRS:>x");
+  tnc.HeardLine("W9XYZ>APDW16:>x");
   EXPECT_EQ(tnc.TakeToHost(), "");
   EXPECT_FALSE(tnc.HeardLine("not a frame"));
   EXPECT_EQ(tnc.counts().framesHeard, 3u);
@@ -178,7 +178,7 @@ TEST_F(Tnc2Test, HeardFramesShownWhileMonitorIsOn) {
 TEST_F(Tnc2Test, HostThatStopsReadingLosesLinesNotMemory) {
   Quiet();
   std::string info(200, 'x');
-  for (int i = 0; i < 5000; ++i) tnc.HeardLine("W9XYZ>APRS:" + info);
+  for (int i = 0; i < 5000; ++i) tnc.HeardLine("W9XYZ>APDW16:" + info);
   EXPECT_LE(tnc.ToHostSize(), Tnc2::kMaxToHost);
   EXPECT_GT(tnc.counts().monitorDropped, 0u);
   // Whole lines only: what is kept ends a line.
@@ -190,14 +190,14 @@ TEST_F(Tnc2Test, DigipeatsForMyCallAndAlias) {
   Quiet();
   Say("MYCALL K0ABC");
   Say("MYA RELAY");
-  tnc.HeardLine("W9XYZ>APRS,WIDE*,RELAY,WIDE2-2:>x");  // next unrepeated: RELAY
-  tnc.HeardLine("W9XYZ>APRS,RELAY*:>done");            // nothing left to repeat
-  tnc.HeardLine("W9XYZ>APRS,K0ABC-1:>other ssid");
+  tnc.HeardLine("W9XYZ>APDW16,WIDE*,RELAY,WIDE2-2:>x");  // next unrepeated: RELAY
+  tnc.HeardLine("W9XYZ>APDW16,RELAY*:>done");            // nothing left to repeat
+  tnc.HeardLine("W9XYZ>APDW16,K0ABC-1:>other ssid");
   auto frames = tnc.TakeFrames();
   ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(MonitorHeader(frames[0]), "W9XYZ>APRS,WIDE,RELAY*,WIDE2-2");
+  EXPECT_EQ(MonitorHeader(frames[0]), "W9XYZ>APDW16,WIDE,RELAY*,WIDE2-2");
   Say("DIGIPEAT OFF");
-  tnc.HeardLine("W9XYZ>APRS,K0ABC:>x");
+  tnc.HeardLine("W9XYZ>APDW16,K0ABC:>x");
   EXPECT_TRUE(tnc.TakeFrames().empty());
 }
 
@@ -240,7 +240,7 @@ TEST_F(Tnc2Test, BeaconAfterWaitsForAQuietChannel) {
   Say("BT quiet");
   Say("B A 3");  // 30 s after the last activity
   clock.Advance(20);
-  tnc.HeardLine("W9XYZ>APRS:>x");
+  tnc.HeardLine("W9XYZ>APDW16:>x");
   clock.Advance(20);
   tnc.Poll();
   EXPECT_TRUE(tnc.TakeFrames().empty());

@@ -127,7 +127,7 @@ TEST_F(PortTest, TermiosOnAPtyBothWaysThenTheDeviceVanishes) {
   const std::string out("MYCALL N0CALL\r\n\x03\xc0\0\xff", 19);
   EXPECT_TRUE(port->Write(out));
   EXPECT_EQ(ReadFd(master, out.size()), out);
-  const std::string in("N0CALL>APRS:!3830.00N/07615.00W-\r\n\x13\0", 36);
+  const std::string in("N0CALL>APDW16:!3830.00N/07615.00W-\r\n\x13\0", 38);
   ASSERT_EQ(::write(master, in.data(), in.size()), static_cast<ssize_t>(in.size()));
   ASSERT_EQ(AwaitBytes(*port, static_cast<int>(in.size())), static_cast<int>(in.size()));
   EXPECT_EQ(port->Read(10), in.substr(0, 10));

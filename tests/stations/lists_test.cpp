@@ -160,7 +160,7 @@ TEST_F(ListsTest, HeardLogWithFewHoursShowsOnlyThoseColumns) {
 TEST_F(ListsTest, DigipeaterEntriesSplitAtTheDestination) {
   FillLatest(3);
   auto& st = lk.stations;
-  st.PathTable[1] = PadTo("*N0ABCD>APRS,WIDE1-1*,WIDE2-1:", kPathWidth);
+  st.PathTable[1] = PadTo("*N0ABCD>APDW16,WIDE1-1*,WIDE2-1:", kPathWidth);
   st.PathTable[2] = PadTo(" K1XYZ-12>LORK,RELAY*:", kPathWidth);
   st.PathTable[3] = BlankRecord(kPathWidth);  // nothing heard yet
 
@@ -168,13 +168,13 @@ TEST_F(ListsTest, DigipeaterEntriesSplitAtTheDestination) {
   EXPECT_EQ(lk.core.screenName, "LSD");
   EXPECT_EQ(Trimmed(4), "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
   EXPECT_EQ(Row(5), std::string(80, '-'));
-  EXPECT_EQ(Trimmed(7), "*N0ABCD   >APRS,WIDE1-1*,WIDE2-1:");
+  EXPECT_EQ(Trimmed(7), "*N0ABCD   >APDW16,WIDE1-1*,WIDE2-1:");
   EXPECT_EQ(Trimmed(8), " K1XYZ-12 >LORK,RELAY*:");
   EXPECT_EQ(Trimmed(9), "");
 
   lk.cfg.dxClusterMode = -1;
   ShowDigiList(lk);
-  EXPECT_EQ(Trimmed(7), "*N0ABCD>APRS,WIDE1-1*,WIDE2-1:");
+  EXPECT_EQ(Trimmed(7), "*N0ABCD>APDW16,WIDE1-1*,WIDE2-1:");
 }
 
 TEST_F(ListsTest, PositsListHasLegendAndTrackMemory) {

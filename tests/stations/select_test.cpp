@@ -69,7 +69,7 @@ TEST_F(SelectTest, HookToleranceIsEightPixelsAndTheHigherSlotWins) {
 TEST_F(SelectTest, EnterTwiceHooksThenUnhooksAndClearsTheAlarm) {
   const int slot = Add("K1ABC-9", 38.5, 76.25);
   AddLatestEntry("K1ABC-9", "on the road");
-  st.PathTable[1] = PadTo("*K1ABC-9>APRS,WIDE2-2", kPathWidth);
+  st.PathTable[1] = PadTo("*K1ABC-9>APDW16,WIDE2-2", kPathWidth);
   st.hourCount = 3;
   st.HeardCounts[3][1] = 7;
   st.HeardCounts[2][1] = 112;
@@ -79,7 +79,7 @@ TEST_F(SelectTest, EnterTwiceHooksThenUnhooksAndClearsTheAlarm) {
   ASSERT_EQ(st.hookedPosit, slot);
   // Column 8 takes the path's first character (heard direct or not).
   EXPECT_EQ(Row(22).substr(0, 17), " Hooked*K1ABC-9  ");
-  EXPECT_EQ(Row(22).substr(17, 14), ">APRS,WIDE2-2 ");
+  EXPECT_EQ(Row(22).substr(17, 16), ">APDW16,WIDE2-2 ");
   EXPECT_EQ(Row(22).substr(53), " Heard:  7 12  .");
   EXPECT_EQ(Row(23), " Pos:@141200z3830.00N/07615.00W>");
   EXPECT_EQ(Row(24), " Bcn:on the road");

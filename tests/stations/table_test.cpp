@@ -178,7 +178,7 @@ TEST_F(StationsTest, FullLatestListDropsTheOldestWithPathAndCounts) {
   st.hourCount = 3;
   FillLatest(78);
   for (int i = 1; i <= 78; ++i) {
-    st.PathTable[i] = PadTo("*" + Unit(i) + ">APRS", 80);
+    st.PathTable[i] = PadTo("*" + Unit(i) + ">APDW16", 80);
     st.HeardCounts[3][i] = static_cast<int16_t>(i);
   }
   AddLatest(lk, "NEWCOMER");
@@ -197,7 +197,7 @@ TEST_F(StationsTest, FullLatestListDropsTheOldestWithPathAndCounts) {
 TEST_F(StationsTest, DxClusterModeKeepsNoPathTable) {
   lk.cfg.dxClusterMode = -1;
   FillLatest(3);
-  lk.stations.PathTable[3] = PadTo("*ST103>APRS", 80);
+  lk.stations.PathTable[3] = PadTo("*ST103>APDW16", 80);
   lk.stations.curLatest = 1;
   DeleteLatest(lk);
   EXPECT_EQ(Left(lk.stations.LatestTable[1], 5), "ST102");
@@ -302,7 +302,7 @@ TEST_F(StationsTest, ZeroMemoryKeepsTheOwnStation) {
   FillPosits(5);
   FillLatest(5);
   st.HeardCounts[2][3] = 7;
-  st.PathTable[3] = PadTo("*ST103>APRS", 80);
+  st.PathTable[3] = PadTo("*ST103>APDW16", 80);
   AddAllLine(lk, "ALL LINE");
   st.MailLog[4] = PadTo("mail", 80);
   st.mailIndex = 4;
@@ -321,7 +321,7 @@ TEST_F(StationsTest, ZeroMemoryKeepsTheOwnStation) {
   EXPECT_EQ(st.MailLog[4], std::string(80, ' '));
   EXPECT_EQ(st.hookedPosit, -1);
   // Left as they were.
-  EXPECT_EQ(Trim(st.PathTable[3]), "*ST103>APRS");
+  EXPECT_EQ(Trim(st.PathTable[3]), "*ST103>APDW16");
   EXPECT_EQ(Trim(st.AllTable[1]), "ALL LINE");
   FindPosit(lk, "N0CALL");
   EXPECT_EQ(st.curPosit, 0);

@@ -1,0 +1,626 @@
+// Today's packet forms, turned into what the older forms give.
+#include "receive/modern.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/lork.h"
+#include "core/text.h"
+#include "receive/dispatch.h"
+#include "receive/dispatch_detail.h"
+#include "receive/messages.h"
+#include "receive/routes.h"
+#include "stations/table.h"
+#include "transmit/cycle.h"
+#include "transmit/messages.h"
+
+namespace lork::receive {
+
+namespace modern {
+
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// "/" "\" or an overlay: what may stand between latitude and longitude.
+bool TableChar(char c) { return c == '/' || c == '\\' || Digit(c) || Upper(c); }
+
+std::string Digits(long v, int width) {
+  std::string s = std::to_string(v < 0 ? -v : v);
+  while (static_cast<int>(s.size()) < width) s = "0" + s;
+  return Right(s, width);
+}
+
+// Value of a fixed-width decimal field; nullopt for blanks and dots (no data).
+std::optional<int> Field(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  size_t i = 0;
+  bool neg = false;
+  if (s[0] == '-') {
+    neg = true;
+    i = 1;
+  }
+  if (i >= s.size()) return std::nullopt;
+  int v = 0;
+  for (; i < s.size(); ++i) {
+    if (!Digit(s[i])) return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+  }
+  return neg ? -v : v;
+}
+
+// Minutes digits and degrees digits of a DDMM.hh / DDDMM.hh text; an
+// ambiguous position sends blanks for its last digits, read as zeros.
+std::optional<double> Angle(std::string text, int degDigits, int maxDeg) {
+  for (char& c : text)
+    if (c == ' ') c = '0';
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    if (i == degDigits + 2) {
+      if (text[static_cast<size_t>(i)] != '.') return std::nullopt;
+    } else if (!Digit(text[static_cast<size_t>(i)])) {
+      return std::nullopt;
+    }
+  }
+  const int deg = std::stoi(text.substr(0, static_cast<size_t>(degDigits)));
+  const double min = std::stod(text.substr(static_cast<size_t>(degDigits)));
+  if (deg > maxDeg || min >= 60 || (deg == maxDeg && min > 0)) return std::nullopt;
+  return deg + min / 60;
+}
+
+// The 7-character extension after the symbol, when there is one.
+void TakeExtension(Position& p, std::string_view rest) {
+  if (rest.size() < 7) return;
+  const std::string ext(rest.substr(0, 7));
+  const auto csDigit = [](char c) { return Digit(c) || c == '.' || c == ' '; };
+  bool courseSpeed = ext[3] == '/';
+  for (int i : {0, 1, 2, 4, 5, 6}) courseSpeed = courseSpeed && csDigit(ext[static_cast<size_t>(i)]);
+  bool known = courseSpeed;
+  if (!courseSpeed) {
+    const std::string head = ext.substr(0, 3);
+    if (head == "PHG" || head == "RNG" || head == "DFS") {
+      known = true;
+      for (size_t i = 3; i < 7; ++i) known = known && (Digit(ext[i]) || (head != "RNG" && Upper(ext[i])));
+    }
+  }
+  if (!known) return;
+  p.ext = ext;
+  if (courseSpeed) {
+    p.course = Field(ext.substr(0, 3));
+    p.speed = Field(ext.substr(4, 3));
+  }
+  if (ext.rfind("RNG", 0) == 0) p.rangeMiles = std::stoi(ext.substr(3));
+}
+
+// "/A=" + six digits (a minus sign may take the first) in a comment.
+void FindAltitude(Position& p) {
+  const size_t a = p.comment.find("/A=");
+  if (a == std::string::npos || a + 9 > p.comment.size()) return;
+  if (const auto v = Field(p.comment.substr(a + 3, 6))) p.altitudeFeet = *v;
+}
+
+std::optional<Position> Uncompressed(std::string_view t) {
+  if (t.size() < 19) return std::nullopt;
+  const char ns = t[7], table = t[8], ew = t[17];
+  if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W') || !TableChar(table)) return std::nullopt;
+  const auto lat = Angle(std::string(t.substr(0, 7)), 2, 90);
+  const auto lon = Angle(std::string(t.substr(9, 8)), 3, 180);
+  if (!lat || !lon) return std::nullopt;
+  const char sym = t[18];
+  if (sym < '!' || sym > '~') return std::nullopt;
+  Position p;
+  p.lat = ns == 'N' ? *lat : -*lat;
+  p.lon = ew == 'W' ? *lon : -*lon;
+  p.table = table;
+  p.sym = sym;
+  p.latLon = std::string(t.substr(0, 18));
+  for (char& c : p.latLon)
+    if (c == ' ') c = '0';
+  p.latLon[8] = table == '/' ? '/' : '\\';
+  p.length = 19;
+  TakeExtension(p, t.substr(19));
+  p.comment = std::string(t.substr(19 + p.ext.size()));
+  FindAltitude(p);
+  return p;
+}
+
+std::optional<Position> Compressed(std::string_view t) {
+  if (t.size() < 13) return std::nullopt;
+  char table = t[0];
+  if (table >= 'a' && table <= 'j') table = static_cast<char>('0' + (table - 'a'));
+  if (table != '/' && table != '\\' && !Upper(table)) return std::nullopt;
+  const long y = Base91(t.substr(1, 4)), x = Base91(t.substr(5, 4));
+  if (y < 0 || x < 0) return std::nullopt;
+  const double lat = 90 - y / 380926.0, lonEast = -180 + x / 190463.0;
+  if (std::fabs(lat) > 90 || std::fabs(lonEast) > 180) return std::nullopt;
+  const char sym = t[9];
+  if (sym < '!' || sym > '~') return std::nullopt;
+  Position p;
+  p.lat = lat;
+  p.lon = -lonEast;
+  p.table = table;
+  p.sym = sym;
+  p.latLon = stations::LatLonFromDegrees(p.lat, p.lon);
+  p.latLon[8] = table == '/' ? '/' : '\\';
+  p.length = 13;
+  const char c = t[10], s = t[11], type = t[12];
+  std::string alt;
+  if (c != ' ') {
+    if (c < '!' || c > '|' || s < '!' || s > '|' || type < '!' || type > '|') return std::nullopt;
+    if (((type - 33) & 0x18) == 0x10) {
+      p.altitudeFeet = static_cast<int>(std::lround(std::pow(1.002, (c - 33) * 91 + (s - 33))));
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "/A=%06d", std::min(*p.altitudeFeet, 999999));
+      alt = buf;
+    } else if (c == '{') {
+      p.rangeMiles = 2 * std::pow(1.08, s - 33);
+      p.ext = "RNG" + Digits(std::min(9999L, std::lround(*p.rangeMiles)), 4);
+    } else if (c <= 'z') {
+      p.course = (c - 33) * 4;
+      p.speed = static_cast<int>(std::lround(std::pow(1.08, s - 33) - 1));
+      p.ext = Digits(*p.course, 3) + "/" + Digits(std::min(*p.speed, 999), 3);
+    }
+  }
+  p.comment = alt + std::string(t.substr(13));
+  return p;
+}
+
+}  // namespace
+
+long Base91(std::string_view s) {
+  long v = 0;
+  for (char c : s) {
+    if (c < '!' || c > '|') return -1;
+    v = v * 91 + (c - 33);
+  }
+  return v;
+}
+
+std::optional<Position> ParsePosition(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (Digit(text[0]) || text[0] == ' ') return Uncompressed(text);
+  return Compressed(text);
+}
+
+std::optional<Position> ParseMicE(std::string_view dest, std::string_view info) {
+  if (const size_t dash = dest.find('-'); dash != std::string_view::npos) dest = dest.substr(0, dash);
+  if (dest.size() != 6 || info.size() < 9 || (info[0] != '`' && info[0] != '\'')) return std::nullopt;
+  int d[6];
+  for (int i = 0; i < 6; ++i) {
+    const char c = dest[static_cast<size_t>(i)];
+    if (Digit(c)) d[i] = c - '0';
+    else if (c >= 'A' && c <= 'J') d[i] = c - 'A';
+    else if (c >= 'P' && c <= 'Y') d[i] = c - 'P';
+    else if (c == 'K' || c == 'L' || c == 'Z') d[i] = 0;  // position ambiguity
+    else return std::nullopt;
+  }
+  const auto high = [&](int i) { return dest[static_cast<size_t>(i)] >= 'P'; };
+  const int latDeg = d[0] * 10 + d[1], latMin = d[2] * 10 + d[3], latHun = d[4] * 10 + d[5];
+  if (latDeg > 90 || latMin >= 60 || (latDeg == 90 && latMin + latHun > 0)) return std::nullopt;
+  for (size_t i = 1; i <= 8; ++i)
+    if (static_cast<unsigned char>(info[i]) < 28 || static_cast<unsigned char>(info[i]) > 127) return std::nullopt;
+  int lonDeg = info[1] - 28 + (high(4) ? 100 : 0);
+  if (lonDeg >= 180 && lonDeg <= 189) lonDeg -= 80;
+  else if (lonDeg >= 190 && lonDeg <= 199) lonDeg -= 190;
+  int lonMin = info[2] - 28;
+  if (lonMin >= 60) lonMin -= 60;
+  const int lonHun = info[3] - 28;
+  if (lonDeg > 179 || lonMin >= 60 || lonHun >= 100) return std::nullopt;
+  int speed = (info[4] - 28) * 10 + (info[5] - 28) / 10;
+  int course = ((info[5] - 28) % 10) * 100 + (info[6] - 28);
+  if (speed >= 800) speed -= 800;
+  if (course >= 400) course -= 400;
+  const char sym = info[7], table = info[8];
+  if (!TableChar(table) || sym < '!' || sym > '~') return std::nullopt;
+
+  Position p;
+  const char ns = high(3) ? 'N' : 'S', ew = high(5) ? 'W' : 'E';
+  p.lat = (latDeg + (latMin + latHun / 100.0) / 60) * (ns == 'N' ? 1 : -1);
+  p.lon = (lonDeg + (lonMin + lonHun / 100.0) / 60) * (ew == 'W' ? 1 : -1);
+  p.table = table;
+  p.sym = sym;
+  p.latLon = Digits(latDeg, 2) + Digits(latMin, 2) + "." + Digits(latHun, 2) + ns +
+             (table == '/' ? '/' : '\\') + Digits(lonDeg, 3) + Digits(lonMin, 2) + "." + Digits(lonHun, 2) + ew;
+  p.course = course;
+  p.speed = speed;
+  p.ext = Digits(course, 3) + "/" + Digits(speed, 3);
+  p.length = 9;
+  std::string comment(info.substr(9));
+  // The altitude: three base-91 characters and "}", right at the start or
+  // after the one-character type mark some radios put first.
+  for (size_t at : {size_t{3}, size_t{4}}) {
+    if (comment.size() > at && comment[at] == '}') {
+      const long v = Base91(std::string_view(comment).substr(at - 3, 3));
+      if (v < 0) continue;
+      p.altitudeFeet = static_cast<int>(std::lround((v - 10000) * 3.28084));
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "/A=%06d", std::clamp(*p.altitudeFeet, -99999, 999999));
+      comment = comment.substr(0, at - 3) + buf + comment.substr(at + 1);
+      break;
+    }
+  }
+  p.comment = comment;
+  return p;
+}
+
+Weather ParseWeather(std::string_view t, Weather w) {
+  struct Spec {
+    char letter;
+    size_t width;
+    std::optional<int> Weather::*field;
+  };
+  static const Spec specs[] = {{'c', 3, &Weather::dir},       {'s', 3, &Weather::speed},
+                               {'g', 3, &Weather::gust},      {'t', 3, &Weather::temp},
+                               {'r', 3, &Weather::rainHour},  {'p', 3, &Weather::rain24},
+                               {'P', 3, &Weather::rainMidnight}, {'h', 2, &Weather::humidity},
+                               {'b', 5, &Weather::pressure},  {'L', 3, &Weather::lum},
+                               {'l', 3, &Weather::lum}};
+  size_t i = 0;
+  while (i < t.size()) {
+    const Spec* found = nullptr;
+    for (const Spec& s : specs)
+      if (s.letter == t[i]) found = &s;
+    if (found == nullptr || i + 1 + found->width > t.size()) break;
+    std::optional<int> v = Field(t.substr(i + 1, found->width));
+    if (v && found->letter == 'l') *v += 1000;
+    if (v && found->letter == 'h' && *v == 0) v = 100;
+    w.*(found->field) = v;
+    i += 1 + found->width;
+  }
+  return w;
+}
+
+std::string WeatherText(const Weather& w) {
+  const auto three = [](const std::optional<int>& v) { return v ? Digits(*v, 3) : std::string("..."); };
+  std::string dir = three(w.dir);
+  if (dir == "000") dir = "360";
+  std::string temp = "...";
+  if (w.temp) temp = *w.temp < 0 ? "-" + Digits(-*w.temp, 2) : Digits(*w.temp, 3);
+  std::optional<int> mbar;
+  if (w.pressure) mbar = static_cast<int>(std::lround(*w.pressure / 10.0));
+  return "_" + dir + "/" + three(w.speed) + "/T" + temp + "/R" + three(w.rainHour) + "/P" + three(w.rain24) +
+         "/B" + three(mbar) + "/H" + three(w.humidity) + "g" + three(w.gust);
+}
+
+}  // namespace modern
+
+namespace {
+
+using modern::Position;
+
+char At(std::string_view s, int pos) {
+  return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
+}
+
+// The older decoders read this line themselves: a fixed-column position,
+// an old-form object, or an old-form message.
+bool OlderFormsTake(const Lork& lk, const std::string& line) {
+  const int c = lk.rx.colonPos;
+  const char c10 = At(line, c + 10);
+  const std::string info = Info(lk, line, 1);
+  const bool messageShape = Mid(info, 7, 3) == "   " || Instr(Mid(info, 4, 4), "-") > 0;
+  if (c10 == ':' && messageShape) return true;
+  if ((c10 == '*' || c10 == '_') && At(line, c + 26) == '/') return true;
+  const auto formAt = [&line](int base) {
+    const char lon = At(line, base + 26);
+    return std::string_view("/z!h").find(At(line, base + 8)) != std::string_view::npos && At(line, base + 8) &&
+           (At(line, base + 17) == '/' || At(line, base + 17) == '\\') &&
+           (lon == 'W' || lon == 'E' || lon == 'w' || lon == 'e');
+  };
+  const int bang = Instr(line, "!", 7);
+  if (bang > 0 && At(line, bang + 5) == '.' && formAt(bang - 8)) return true;
+  const char first = At(line, c + 1);
+  return (first == '@' || first == '*' || first == '-' || first == '/') && formAt(c);
+}
+
+// The information field becomes `info`.
+void ReplaceInfo(Lork& lk, std::string& line, const std::string& info) {
+  line = Left(line, lk.rx.colonPos) + info;
+  lk.rx.lineLen = static_cast<int>(line.size());
+}
+
+// A time stamp of the current forms: six digits and "z", "/" or "h".
+bool StampText(std::string_view s) {
+  if (s.size() < 7) return false;
+  for (size_t i = 0; i < 6; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return s[6] == 'z' || s[6] == '/' || s[6] == 'h';
+}
+
+// The older text of a position: position, symbol, extension and comment;
+// a weather station's readings become the weather columns.
+std::string PositionText(const Position& p) {
+  if (p.sym == '_' && p.course) {
+    const std::string rest = p.comment;
+    if (!rest.empty() && std::string_view("gtrpPhbLl").find(rest[0]) != std::string_view::npos) {
+      modern::Weather w;
+      w.dir = p.course;
+      w.speed = p.speed;
+      w = modern::ParseWeather(rest, w);
+      return p.latLon + modern::WeatherText(w);
+    }
+  }
+  return p.latLon + p.sym + p.ext + p.comment;
+}
+
+void Refused(Lork& lk) { lk.rx.rxStatus = "Mod?"; }
+
+void ListStation(Lork& lk, const std::string& line) {
+  stations::FindLatest(lk, lk.rx.fromCall);
+  UpdateLists(lk, line);
+}
+
+bool ThirdParty(Lork& lk, const std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  std::string inner = Mid(line, rx.colonPos + 2);
+  if (rx.thirdPartyDepth >= 2 || Instr(inner, ">") == 0 || Instr(inner, ":") == 0) {
+    Refused(lk);
+    return true;
+  }
+  ++rx.thirdPartyDepth;
+  DoRcvPkt(lk, inner, outRecord);
+  --rx.thirdPartyDepth;
+  return true;
+}
+
+// Message numbers: "{" + up to 5 characters, or "{MM}AA" with a reply
+// acknowledgement after the "}".
+struct Numbered {
+  std::string text, number, replyAck;
+};
+
+Numbered SplitNumber(const std::string& body) {
+  Numbered n{body, "", ""};
+  const size_t brace = body.rfind('{');
+  if (brace == std::string::npos) return n;
+  std::string tail = body.substr(brace + 1);
+  if (const size_t close = tail.find('}'); close != std::string::npos) {
+    n.replyAck = tail.substr(close + 1);
+    tail = tail.substr(0, close);
+  }
+  if (tail.empty() || tail.size() > 5) return n;
+  n.text = body.substr(0, brace);
+  n.number = tail;
+  return n;
+}
+
+bool Message(Lork& lk, std::string& line) {
+  auto& rx = lk.rx;
+  const std::string info = Info(lk, line, 1);
+  if (info.size() < 11 || info[10] != ':') {
+    Refused(lk);
+    return true;
+  }
+  ListStation(lk, line);
+  const std::string to = UCase(RTrim(info.substr(1, 9)));
+  const std::string me = RTrim(Cols(lk.stations.PositsTable[0], 1, 9));
+  const std::string body = info.substr(11);
+  const std::string word = UCase(Left(body, 3));
+  const Numbered n = SplitNumber(body);
+  const std::string sender = PadTo(rx.fromCall, 9);
+
+  if (!me.empty() && to == me && (word == "ACK" || word == "REJ")) {
+    rx.rxStatus = "Msg:";
+    std::string number = Mid(body, 4);
+    if (const size_t close = number.find('}'); close != std::string::npos) number.resize(close);
+    if (word == "REJ") core::AlertSound(lk, 12);
+    transmit::AckArrived(lk, sender, Trim(number), word);
+    return true;
+  }
+  if (!me.empty() && to == me && word != "?LO") {
+    rx.rxStatus = "Msg:";
+    if (!n.replyAck.empty()) transmit::AckArrived(lk, sender, n.replyAck, "ACK");
+    std::string stored = ":" + n.text;
+    if (!n.number.empty()) stored += "{" + n.number;
+    stored = sender + Left(stored, kMaxMsgText);
+    std::string reply;
+    // A line of one-character number is answered as the older form does;
+    // the reply word is what counts here.
+    MsgToMe(lk, line, stored, reply);
+    if (!n.number.empty() && lk.cfg.masterSlaveRole != -1)
+      transmit::SendToTnc(lk, 3, ":" + sender + Left(reply, 4) + n.number);
+    return true;
+  }
+  // Bulletins, queries, traffic between others and telemetry definitions go
+  // the older way, addressee first.
+  std::string older = PadTo(info.substr(1, 9), 9) + ":" + body;
+  ReplaceInfo(lk, line, older);
+  MsgReceive(lk, line, rx.colonPos, rx.fromCall);
+  return true;
+}
+
+// ";" + name (9) + "*" or "_" + time stamp + position.
+bool Object(Lork& lk, std::string& line) {
+  const std::string info = Info(lk, line, 1);
+  if (info.size() < 18 || (info[10] != '*' && info[10] != '_') || !StampText(info.substr(11, 7))) {
+    Refused(lk);
+    return true;
+  }
+  const auto p = modern::ParsePosition(info.substr(18));
+  if (!p) {
+    Refused(lk);
+    return true;
+  }
+  std::string text = PositionText(*p);
+  text[8] = '/';  // the older object form knows one table; ModernFinish puts the real one back
+  lk.rx.modernTable = p->table;
+  ReplaceInfo(lk, line, info.substr(1, 9) + info[10] + info.substr(11, 7) + text);
+  return false;
+}
+
+// ")" + name (3-9) + "!" or "_" + position: an object without a time.
+bool Item(Lork& lk, std::string& line) {
+  const std::string info = Info(lk, line, 1);
+  size_t end = std::string::npos;
+  for (size_t i = 4; i <= 10 && i < info.size(); ++i)
+    if (info[i] == '!' || info[i] == '_') {
+      end = i;
+      break;
+    }
+  if (end == std::string::npos) {
+    Refused(lk);
+    return true;
+  }
+  const auto p = modern::ParsePosition(info.substr(end + 1));
+  if (!p) {
+    Refused(lk);
+    return true;
+  }
+  std::string text = PositionText(*p);
+  text[8] = '/';
+  lk.rx.modernTable = p->table;
+  const char state = info[end] == '!' ? '*' : '_';
+  ReplaceInfo(lk, line, PadTo(info.substr(1, end - 1), 9) + state + Mid(lk.stations.stampEntered, 2, 7) + text);
+  return false;
+}
+
+// "!" "=" "/" "@" reports. One that starts like a position of these forms
+// and is none is refused; other text after "!" "/" "@" stays the older
+// decoders' (plain text, locators).
+bool PositionReport(Lork& lk, std::string& line) {
+  const std::string info = Info(lk, line, 1);
+  const char type = info[0];
+  const bool stamped = type == '/' || type == '@';
+  if (stamped && !StampText(info.substr(1))) return false;
+  const std::string text = info.substr(stamped ? 8 : 1);
+  const auto p = modern::ParsePosition(text);
+  if (!p) {
+    const char c = text.empty() ? '\0' : text[0];
+    const bool looksLike = (c >= '0' && c <= '9') || c == '/' || c == '\\';
+    if (type == '=' || stamped || looksLike) {
+      Refused(lk);
+      return true;
+    }
+    return false;
+  }
+  lk.rx.modernTable = p->table;
+  ReplaceInfo(lk, line, (stamped ? info.substr(0, 8) : std::string("!")) + PositionText(*p));
+  return false;
+}
+
+// A fixed-column report of a weather station carrying today's readings
+// ("g" "t" "r"... after the wind) keeps its form; the readings become the
+// weather columns the older decoders keep.
+void WeatherInOlderForm(Lork& lk, std::string& line) {
+  const std::string info = Info(lk, line, 1);
+  if (info.empty()) return;
+  const char type = info[0];
+  const bool stamped = type == '/' || type == '@';
+  if (!stamped && type != '!') return;
+  if (stamped && !StampText(info.substr(1))) return;
+  const auto p = modern::ParsePosition(info.substr(stamped ? 8 : 1));
+  if (!p || p->sym != '_' || p->latLon[8] != p->table) return;
+  const std::string text = PositionText(*p);
+  if (text.size() > 19 && text[18] == '_' && Mid(text, 27, 2) == "/T")
+    ReplaceInfo(lk, line, info.substr(0, stamped ? 8 : 1) + text);
+}
+
+bool DestinationEncoded(Lork& lk, std::string& line) {
+  auto& rx = lk.rx;
+  const int start = rx.sourceLen + 2;
+  int end = rx.colonPos;
+  if (const int comma = Instr(line, ",", start); comma > 0 && comma < end) end = comma;
+  const auto p = modern::ParseMicE(Mid(line, start, end - start), Info(lk, line, 1));
+  if (!p) {
+    Refused(lk);
+    return true;
+  }
+  rx.modernTable = p->table;
+  ReplaceInfo(lk, line, "!" + PositionText(*p));
+  return false;
+}
+
+bool PositionlessWeather(Lork& lk, std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  auto& st = lk.stations;
+  const std::string info = Info(lk, line, 1);
+  if (info.size() < 9) {
+    Refused(lk);
+    return true;
+  }
+  for (size_t i = 1; i <= 8; ++i)
+    if (info[i] < '0' || info[i] > '9') {
+      Refused(lk);
+      return true;
+    }
+  const modern::Weather w = modern::ParseWeather(info.substr(9));
+  ListStation(lk, line);
+  stations::FindPosit(lk, rx.fromCall);
+  if (st.curPosit == -1) stations::AddPosit(lk, rx.fromCall);
+  rx.rxStatus = "WX:";
+  if (st.curPosit < 0) return true;
+  std::string& rec = st.PositsTable[static_cast<size_t>(st.curPosit)];
+  rec = PadTo(rec, stations::kPositWidth);
+  SetCols(rec, stations::kColSymCode, "_");
+  outRecord = rec;
+  SetCols(outRecord, stations::kColRecved, Left(PadTo(st.stampRecved, 7), 7) + PadTo(st.stampEntered, 8));
+  SetCols(outRecord, stations::kColSymCode, modern::WeatherText(w));
+  st.positReady = true;
+  return true;
+}
+
+bool Status(Lork& lk, std::string& line) {
+  auto& rx = lk.rx;
+  std::string text = Info(lk, line, 2);
+  if (StampText(text) && text[6] == 'z') text = text.substr(7);
+  ListStation(lk, line);
+  rx.rxStatus = "LRK:";
+  rx.beaconPending = true;
+  rx.textRepeated = false;
+  rx.beaconText = text;
+  LatestText(lk);
+  return true;
+}
+
+}  // namespace
+
+bool ModernFormats(const Lork& lk) { return core::On(lk.cfg.modernFormats); }
+
+bool ModernAccepts(const Lork& lk, const std::string& line) {
+  if (!ModernFormats(lk)) return false;
+  const char first = At(line, lk.rx.colonPos + 1);
+  return lk.rx.destType == "AP" || first == '`' || first == '\'';
+}
+
+bool ModernDispatch(Lork& lk, std::string& line, std::string& outRecord) {
+  auto& rx = lk.rx;
+  rx.modernTable = 0;
+  const char first = At(line, rx.colonPos + 1);
+  if (first == '}') return ThirdParty(lk, line, outRecord);
+  if (first == ':') return Message(lk, line);
+  // The older decoders would read an item's position as the sender's.
+  if (first == ')') return Item(lk, line);
+  if (OlderFormsTake(lk, line)) {
+    WeatherInOlderForm(lk, line);
+    return false;
+  }
+  switch (first) {
+    case '!':
+    case '=':
+    case '/':
+    case '@':
+      return PositionReport(lk, line);
+    case '`':
+    case '\'':
+      return DestinationEncoded(lk, line);
+    case ';':
+      return Object(lk, line);
+    case '_':
+      return PositionlessWeather(lk, line, outRecord);
+    case '>':
+      return Status(lk, line);
+    default:
+      return false;
+  }
+}
+
+void ModernFinish(Lork& lk, std::string& outRecord) {
+  const char table = lk.rx.modernTable;
+  lk.rx.modernTable = 0;
+  if (table == 0 || !lk.stations.positReady || outRecord.size() < 34) return;
+  outRecord[33] = table;
+}
+
+}  // namespace lork::receive
