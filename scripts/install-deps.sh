@@ -10,6 +10,7 @@ PKGS=(
   nlohmann-json3-dev libshp-dev
   socat direwolf sox
   hamradio-files weather-util-data
+  gpsd gpsd-clients
   xvfb xauth
   lintian desktop-file-utils dpkg-dev
 )

@@ -9,6 +9,7 @@
 #include "core/lork.h"
 #include "core/run.h"
 #include "files/backup.h"
+#include "gps/nmea.h"
 #include "receive/acars.h"
 #include "receive/list_line.h"
 #include "stations/table.h"
@@ -120,7 +121,9 @@ bool Pass(Lork& lk) {
 
   // 7. Second port. Without an open second port there is nothing to read.
   auto* port2 = lk.tnc.port2.get();
-  if (port2 && port2->IsOpen() && port2->BytesWaiting() > 0) {
+  if (gps::OwnGpsOnPort2(lk)) {
+    if (gps::PollOwnGps(lk)) busy = true;
+  } else if (port2 && port2->IsOpen() && port2->BytesWaiting() > 0) {
     const std::string frame = tnc::ReadPort2Frame(lk);
     if (IsAcarsFrame(frame)) receive::AcarsMessage(lk, frame);
     busy = true;

@@ -9,7 +9,6 @@
 #include "core/run.h"
 #include "files/backup.h"
 #include "files/replay.h"
-#include "gps/nmea.h"
 #include "help/help.h"
 #include "map/draw.h"
 #include "map/maplist.h"
@@ -33,15 +32,6 @@ void ListScreen(Lork& lk, const char* name) {
   lk.core.screenName = name;
 }
 }  // namespace
-
-namespace gps {
-// Stand-in until NMEA output is built: nothing is written.
-void NmeaOut(Lork&, int) {}
-// Stand-in until GPS input is built.
-void ForceGpsFix(Lork&) {}
-// Stand-in until GPS input is built: no sentence gives a position.
-std::string NmeaToRecord(Lork&, const std::string&) { return {}; }
-}  // namespace gps
 
 namespace stations {
 // Stand-in until the DX cluster list is built.

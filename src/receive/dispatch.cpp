@@ -8,6 +8,7 @@
 #include "core/lork.h"
 #include "core/prompts.h"
 #include "core/text.h"
+#include "gps/nmea.h"
 #include "receive/dispatch.h"
 #include "receive/dispatch_detail.h"
 #include "receive/list_line.h"

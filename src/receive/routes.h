@@ -10,21 +10,6 @@ namespace lork {
 struct Lork;
 }
 
-namespace lork::gps {
-
-// One NMEA sentence in `line` from position colonPos + 1 (0 for the own
-// GPS) for station `unit`: fills `outRecord`, the held update and
-// positReady; rxStatus becomes the sentence type + ":".
-void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& unit,
-                std::string& outRecord);
-
-// A navigation-device burst starting with STX at colonPos + 1: reads the
-// rest of it from the TNC port and replaces the information field with a
-// position report; a waypoint comes back in `followUpLine`.
-void ArnavDecode(Lork& lk, std::string& line, int colonPos, std::string& followUpLine);
-
-}  // namespace lork::gps
-
 namespace lork::receive {
 
 // A message-shaped packet (":" at information offset 10).

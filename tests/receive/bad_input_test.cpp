@@ -93,7 +93,7 @@ TEST_F(BadInputTest, RandomBytesOnFullAndHalfFullTables) {
 
 TEST_F(BadInputTest, NotPacketsOfTheGpsAndTheTnc) {
   lk.cfg.singlePortGps = -1;
-  EXPECT_EQ(Rx("$GPGGA,120000,3859.11,N,07629.22,W,1,05"), "Hrd:");  // own GPS, decoder's business
+  EXPECT_EQ(Rx("$GPGGA,120000,3859.11,N,07629.22,W,1,05"), "GGA:");  // own GPS, decoder's business
   EXPECT_EQ(lk.stations.curPosit, 0);
   EXPECT_EQ(lk.stations.latestCount, 0);
 
@@ -111,14 +111,15 @@ TEST_F(BadInputTest, NotPacketsOfTheGpsAndTheTnc) {
 TEST_F(BadInputTest, OwnNavigationBurstIsReportedUnderTheOwnCall) {
   lk.cfg.singlePortGps = -1;
   lk.cfg.arnavEnabled = -1;
-  std::string line = "\x03\x02" "A3859.11N";
+  std::string line = "\x03\x02" "AN 38 5911";
   Rx(line);
-  EXPECT_EQ(cleaned, "N0CALL   >LORK:\x02" "A3859.11N");
+  const std::string report = lk.stations.stampEntered + "3859.11N/00000.00W-/00/000/ARNAV/ARNAV data";
+  EXPECT_EQ(cleaned, "N0CALL   >LORK:" + report);
   EXPECT_TRUE(lk.stations.positReady);
   EXPECT_EQ(lk.stations.curPosit, 0);
   EXPECT_EQ(Left(out, 17), Left(kOwnRecord, 17));
-  EXPECT_EQ(Mid(out, 18, 10), "\x02" "A3859.11N");
-  EXPECT_EQ(lk.rx.rxStatus, "ARN:" + Left(kOwnRecord, 17) + "\x02" "A3859.11N");
+  EXPECT_EQ(Mid(out, 18, static_cast<int>(report.size())), report);
+  EXPECT_EQ(lk.rx.rxStatus, "ARN:" + Left(kOwnRecord, 17) + report);
 }
 
 }  // namespace
