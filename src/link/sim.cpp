@@ -68,6 +68,7 @@ void SimPort::Step() {
   tnc_.Poll();
   TakeOwnFrames();
   if (GpsSide()) GpsFixes();
+  if (drive_ && !GpsSide()) tnc_.EmitToHost(drive_->Due(now));
 }
 
 void SimPort::Deliver(const SimEvent& e) {

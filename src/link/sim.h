@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/sim_gps.h"
 #include "link/sim_scenario.h"
 #include "link/tnc2.h"
 #include "platform/serial.h"
@@ -70,6 +71,9 @@ class SimPort : public platform::SerialPort {
   double GpsLat() const { return gpsLat_; }
   double GpsLon() const { return gpsLon_; }
   const SimScenario& Scenario() const { return scenario_; }
+  // The own GPS shares the TNC's line and the TNC passes its sentences
+  // through: the own station drives a loop around the scenario's centre.
+  void DriveOwnGps() { drive_.emplace(scenario_.CentreLat(), scenario_.CentreLon()); }
   const Tnc2& Tnc() const { return tnc_; }
 
  private:
@@ -89,6 +93,7 @@ class SimPort : public platform::SerialPort {
   double gpsLat_, gpsLon_;
   std::string gps_;
   double nextFix_ = 0;
+  std::optional<OwnDrive> drive_;
 };
 
 // The options of the text after "SIM:", centred on lat/lon unless the
