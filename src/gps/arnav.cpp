@@ -7,7 +7,6 @@
 #include "core/text.h"
 #include "gps/nmea.h"
 #include "receive/position.h"
-#include "tnc/commands.h"
 #include "tnc/ports.h"
 #include "tnc/reader.h"
 
@@ -105,7 +104,8 @@ void ArnavDecode(Lork& lk, std::string& line, int colonPos, std::string& followU
   }
   // What follows the burst is more of the receiver's output, not packets.
   tnc::TncPause(lk, 0.3);
-  tnc::DiscardTncInput(lk);
+  auto* port = lk.tnc.tncPort.get();
+  for (int n = 0; n < 256 && port != nullptr && port->IsOpen() && port->BytesWaiting() > 0; ++n) port->Read(200);
   lk.tnc.tncBuffer.Clear();
 
   std::string report = PadTo(lk.stations.stampEntered, 8) + lat + "/00000.00W/000/000/ARNAV";
