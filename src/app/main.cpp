@@ -60,6 +60,33 @@ struct TempDir {
   }
 };
 
+std::string VersionText() {
+  std::string text = std::string("lork ") + LORK_VERSION + "\n";
+  const fs::path shipped = ShippedDataDir();
+  text += "program directory: " + (shipped.empty() ? std::string("(none found)") : shipped.string()) + "\n";
+  text += "libraries: ";
+#ifdef LORK_HAVE_SDL
+  text += platform::sdl::LibraryVersion() + ", ";
+#else
+  text += "no SDL (headless only), ";
+#endif
+  text += platform::PngLibraryVersion() + "\n";
+  return text;
+}
+
+// The first port that reaches the air settles the clock (see
+// ClockOnRealPort).
+void SettleClockOnRealPorts(platform::Platform& pf, const Options& opt) {
+  pf.ports.onRealPort = [&pf, &opt, settled = false](std::string_view name) mutable {
+    if (settled) return;
+    settled = true;
+    const RealPortClock r = ClockOnRealPort(opt, platform::ShownName(name));
+    if (r.action == RealPortClock::Action::kSystemClock) pf.clock.FollowSystemClock();
+    if (r.action == RealPortClock::Action::kRealSpeed) pf.clock.RunAtRealSpeed();
+    if (!r.warning.empty()) Say(r.warning);
+  };
+}
+
 int Main(const std::vector<std::string>& args) {
   Options opt;
   try {
@@ -74,9 +101,7 @@ int Main(const std::vector<std::string>& args) {
   }
   const fs::path shipped = ShippedDataDir();
   if (opt.version) {
-    std::cout << "lork " << LORK_VERSION << "\n"
-              << "program directory: " << (shipped.empty() ? std::string("(none found)") : shipped.string())
-              << "\n";
+    std::cout << VersionText();
     return 0;
   }
   for (std::string* p : {&opt.initDir, &opt.snapshot, &opt.screenText, &opt.keysFile}) {
@@ -179,6 +204,9 @@ int Main(const std::vector<std::string>& args) {
       return kExitCannotStart;
     }
   }
+
+  pf->report = [](std::string_view line) { Say(std::string(line)); };
+  SettleClockOnRealPorts(*pf, opt);
 
   auto lk = std::make_unique<Lork>(*pf);
   RegisterPortForms(*lk);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -187,6 +188,25 @@ ClockChoice ChooseClock(const Options& opt, double nowSeconds, platform::Date to
   return c;
 }
 
+RealPortClock ClockOnRealPort(const Options& opt, std::string_view portName) {
+  RealPortClock r;
+  const bool explicitClock = opt.clock || opt.timeScale;
+  if (!explicitClock) {
+    // The window without either runs at real speed already.
+    if (opt.headless) r.action = opt.date ? RealPortClock::Action::kRealSpeed : RealPortClock::Action::kSystemClock;
+    return r;
+  }
+  const double scale = opt.timeScale.value_or(opt.headless ? 0.0 : 1.0);
+  if (scale > 0 && scale <= 1) return r;
+  char factor[32];
+  std::snprintf(factor, sizeof factor, "%g", scale);
+  std::string how = scale > 0 ? std::string("runs ") + factor + " times as fast as real time"
+                              : "steps ahead while idle (--clock without --time-scale)";
+  r.warning = "warning: the program clock " + how + " on " + std::string(portName) +
+              ", which reaches a real TNC: beacons and positions go out that much too often";
+  return r;
+}
+
 std::string UsageText() {
   return "usage: lork [options] [/EXT | /B]\n"
          "  /EXT              use the configuration file CFIGacar.EXT (default LRK)\n"
@@ -208,7 +228,14 @@ std::string UsageText() {
          "                    (headless without it: the clock moves only when idle)\n"
          "  --adapter A       display adapter: ega (default), cga or mono\n"
          "  --scale N         window of 640N x 480N pixels (default 960x720)\n"
-         "  --help, --version\n";
+         "  --help, --version (the version, program directory and libraries)\n"
+         "ports (the configuration's TNC and second port):\n"
+         "  COM1: to COM4:    as PORTS.TXT in the station directory says\n"
+         "                    (lines like \"COM1: /dev/ttyUSB0\"), else /dev/ttyS0 to 3\n"
+         "  /dev/ttyUSB0      a serial device;  TCP:host:port  a byte stream\n"
+         "  KISS:/dev/ttyX    a KISS TNC;  KISSTCP:host:port  a KISS TNC over TCP\n"
+         "  SIM:  FILE:path  NONE   the simulated TNC, a capture replayed, no port\n"
+         "the manual: man lork\n";
 }
 
 }  // namespace lork::app

@@ -57,7 +57,8 @@ std::optional<platform::Date> ParseDateText(std::string_view text);
 
 // Which clock a run gets. Headless runs are reproducible: they step a
 // virtual clock unless --time-scale asks for a running one. The window
-// follows the system clock unless a start or a speed was given.
+// follows the system clock unless a start or a speed was given. Once a
+// port reaches real hardware or a network peer, RealPortClock decides.
 struct ClockChoice {
   bool real = true;
   double start = 0;  // seconds since midnight (virtual only)
@@ -65,5 +66,16 @@ struct ClockChoice {
   double scale = 0;  // 0 = stepped
 };
 ClockChoice ChooseClock(const Options& opt, double nowSeconds, platform::Date today);
+
+// What the clock does when the first port that reaches the air opens: a
+// stepped clock would send every schedule out at once. Without --clock or
+// --time-scale it becomes real time (with --date: real speed from the
+// date given); an explicit clock is kept, with a warning when it runs
+// faster than real time (a scale above 1, or stepped).
+struct RealPortClock {
+  enum class Action { kKeep, kSystemClock, kRealSpeed } action = Action::kKeep;
+  std::string warning;  // "" for none; else one line for standard error
+};
+RealPortClock ClockOnRealPort(const Options& opt, std::string_view portName);
 
 }  // namespace lork::app

@@ -27,13 +27,17 @@ void RegisterPortForms(Lork& lk) {
       return std::make_unique<link::SimGpsPort>(lk.pf.clock, lk.cfg.mapCentreLat, lk.cfg.mapCentreLon);
     auto options = link::SimPortOptions(rest, lk.cfg.mapCentreLat, lk.cfg.mapCentreLon);
     if (!options) {
-      lk.pf.errors.Raise(platform::kErrBadFileName);
+      lk.pf.ports.Refuse(platform::kErrBadFileName,
+                         "bad options (use seed=N, rate=R up to 1200, stations=1 to 200, lat=X, lon=Y)");
       return nullptr;
     }
     auto sim = std::make_unique<link::SimPort>(lk.pf.clock, *options);
     if (core::On(lk.cfg.singlePortGps) && !core::On(lk.cfg.hspMode)) sim->DriveOwnGps();
     return sim;
   });
+  // Neither reaches the air: a run on them may keep its stepped clock.
+  pf.ports.MarkLocal("SIM:");
+  pf.ports.MarkLocal("FILE:");
 }
 
 }  // namespace lork::app

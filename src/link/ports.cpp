@@ -5,6 +5,7 @@
 
 #include "link/ax25.h"
 #include "link/kiss.h"
+#include "link/link_port.h"
 #include "link/tnc2.h"
 #include "link/transport.h"
 #include "platform/clock.h"
@@ -13,51 +14,6 @@
 namespace lork::link {
 
 namespace {
-
-// What both ports over a link that stays up share: its name, the modem
-// lines it carries, closing, link changes, and a refused write reported once
-// per overflow.
-class LinkPort : public platform::SerialPort {
- public:
-  LinkPort(std::string name, std::unique_ptr<StayUpLink> link, platform::ErrorHub& errors)
-      : name_(std::move(name)), link_(std::move(link)), errors_(errors) {}
-
-  std::string Name() const override { return name_; }
-  bool IsOpen() const override { return !link_->Closed(); }
-  void SetDtr(bool on) override {
-    dtr_ = on;
-    link_->SetLines(dtr_, rts_);
-  }
-  void SetRts(bool on) override {
-    rts_ = on;
-    link_->SetLines(dtr_, rts_);
-  }
-  bool Dtr() const override { return dtr_; }
-  bool Rts() const override { return rts_; }
-  void Close() override { link_->Close(); }
-  int TakeLinkChange() override { return link_->TakeLinkChange(); }
-
- protected:
-  // Passes on whether the link took what was sent; the first refusal of a
-  // run of them raises the device error.
-  bool Sent(bool ok) {
-    if (ok) {
-      overflowRaised_ = false;
-      return true;
-    }
-    if (!overflowRaised_) {
-      overflowRaised_ = true;
-      errors_.Raise(platform::kErrDeviceIO);
-    }
-    return false;
-  }
-
-  std::string name_;
-  std::unique_ptr<StayUpLink> link_;
-  platform::ErrorHub& errors_;
-  bool dtr_ = true, rts_ = true;
-  bool overflowRaised_ = false;
-};
 
 // A KISS TNC behind the TNC-2 interpreter: the program talks TNC-2 text,
 // the transport carries KISS frames.
@@ -140,88 +96,100 @@ class KissPort : public LinkPort {
   size_t invalidFrames_ = 0;
 };
 
-// A plain byte stream (a text-mode TNC behind a serial server) that stays
-// up the same way.
-class StreamPort : public LinkPort {
- public:
-  static constexpr size_t kBufferLimit = platform::FdPort::kBufferLimit;
+}  // namespace
 
-  StreamPort(std::string name, std::unique_ptr<StayUpLink> link, platform::ErrorHub& errors)
-      : LinkPort(std::move(name), std::move(link), errors) {}
-
-
-  int BytesWaiting() override {
-    Pump();
-    return static_cast<int>(buf_.size() - head_);
+bool LinkPort::Sent(bool ok) {
+  if (ok) {
+    overflowRaised_ = false;
+    return true;
   }
-
-  std::string Read(size_t max) override {
-    if (buf_.size() == head_) Pump();
-    size_t n = std::min(max, buf_.size() - head_);
-    std::string out = buf_.substr(head_, n);
-    head_ += n;
-    if (head_ == buf_.size()) {
-      buf_.clear();
-      head_ = 0;
-    }
-    return out;
+  if (!overflowRaised_) {
+    overflowRaised_ = true;
+    errors_.Raise(platform::kErrDeviceIO);
   }
+  return false;
+}
 
-  bool Write(std::string_view bytes) override {
-    if (link_->Closed()) return false;
-    Pump();
-    return Sent(link_->Send(bytes));
+int StreamPort::BytesWaiting() {
+  Pump();
+  return static_cast<int>(buf_.size() - head_);
+}
+
+std::string StreamPort::Read(size_t max) {
+  if (buf_.size() == head_) Pump();
+  size_t n = std::min(max, buf_.size() - head_);
+  std::string out = buf_.substr(head_, n);
+  head_ += n;
+  if (head_ == buf_.size()) {
+    buf_.clear();
+    head_ = 0;
   }
+  return out;
+}
 
+bool StreamPort::Write(std::string_view bytes) {
+  if (link_->Closed()) return false;
+  Pump();
+  return Sent(link_->Send(bytes));
+}
 
- private:
-  void Pump() {
-    if (head_ > 0 && head_ * 2 >= buf_.size()) {
-      buf_.erase(0, head_);
-      head_ = 0;
-    }
-    size_t have = buf_.size() - head_;
-    // A full buffer leaves the rest in the transport until the program reads.
-    std::string in;
-    link_->Pump(in, have < kBufferLimit ? kBufferLimit - have : 0);
-    buf_ += in;
+void StreamPort::Pump() {
+  if (head_ > 0 && head_ * 2 >= buf_.size()) {
+    buf_.erase(0, head_);
+    head_ = 0;
   }
+  size_t have = buf_.size() - head_;
+  // A full buffer leaves the rest in the transport until the program reads.
+  std::string in;
+  link_->Pump(in, have < kBufferLimit ? kBufferLimit - have : 0);
+  buf_ += in;
+}
 
-  std::string buf_;
-  size_t head_ = 0;
-};
-
-std::unique_ptr<StayUpLink> OpenLink(std::unique_ptr<Transport> t, platform::Clock& clock,
-                                     platform::ErrorHub& errors, bool whole) {
+std::unique_ptr<StayUpLink> OpenStayUpLink(std::unique_ptr<Transport> t, platform::Clock& clock,
+                                           platform::PortFactory& factory, bool whole, const std::string& why) {
   if (!t) {
-    errors.Raise(platform::kErrBadFileName);
+    factory.Refuse(platform::kErrBadFileName, why);
     return nullptr;
   }
   auto link = std::make_unique<StayUpLink>(std::move(t), clock, whole);
-  if (!link->OpenFirst(errors)) return nullptr;
+  link->OpenFirst();
   return link;
 }
+
+namespace {
+
+const char* const kNoHostPort = "not host:port (a port number of 1 to 65535 after the last colon)";
+const char* const kNoDevice = "no device path, or a speed the device cannot take";
 
 }  // namespace
 
 void RegisterLinkPorts(platform::PortFactory& factory, platform::Clock& clock, platform::ErrorHub& errors) {
-  factory.Register("KISSTCP:", [&clock, &errors](std::string_view rest, const platform::PortSettings&)
+  factory.Register("KISSTCP:", [&](std::string_view rest, const platform::PortSettings&)
                                    -> std::unique_ptr<platform::SerialPort> {
-    auto link = OpenLink(MakeTcpTransport(rest), clock, errors, true);
+    auto link = OpenStayUpLink(MakeTcpTransport(rest), clock, factory, true, kNoHostPort);
     if (!link) return nullptr;
     return std::make_unique<KissPort>("KISSTCP:" + std::string(rest), std::move(link), clock, errors);
   });
-  factory.Register("KISS:", [&clock, &errors](std::string_view rest, const platform::PortSettings& s)
+  factory.Register("KISS:", [&](std::string_view rest, const platform::PortSettings& s)
                                 -> std::unique_ptr<platform::SerialPort> {
-    auto link = OpenLink(MakeSerialTransport(rest, s.baud), clock, errors, true);
+    auto link = OpenStayUpLink(MakeSerialTransport(rest, s.baud), clock, factory, true, kNoDevice);
     if (!link) return nullptr;
     return std::make_unique<KissPort>("KISS:" + std::string(rest), std::move(link), clock, errors);
   });
-  factory.Register("TCP:", [&clock, &errors](std::string_view rest, const platform::PortSettings&)
+  factory.Register("TCP:", [&](std::string_view rest, const platform::PortSettings&)
                                -> std::unique_ptr<platform::SerialPort> {
-    auto link = OpenLink(MakeTcpTransport(rest), clock, errors, false);
+    auto link = OpenStayUpLink(MakeTcpTransport(rest), clock, factory, false, kNoHostPort);
     if (!link) return nullptr;
     return std::make_unique<StreamPort>("TCP:" + std::string(rest), std::move(link), errors);
+  });
+  // Device paths: a text-mode TNC on a serial line, reopened after a
+  // hang-up (a USB adapter pulled and put back) like the network links.
+  factory.Register("/", [&](std::string_view rest, const platform::PortSettings& s)
+                            -> std::unique_ptr<platform::SerialPort> {
+    const std::string path = "/" + std::string(rest);
+    auto link = OpenStayUpLink(MakeSerialTransport(path, s.baud), clock, factory, false, kNoDevice);
+    if (!link) return nullptr;
+    return std::make_unique<StreamPort>(path, std::move(link), errors);
   });
 }
 

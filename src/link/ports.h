@@ -1,10 +1,11 @@
-// The KISS port forms: "KISS:/dev/ttyX" and "KISSTCP:host:port". Each is a
-// platform::SerialPort whose host side is a TNC-2 interpreter (link/tnc2.h)
-// and whose far side is a KISS TNC. The transport stays up: when it drops
-// the port keeps taking writes (bounded queue, nothing lost, sent in order
-// once it is back), reopens with a growing delay (1 s doubling to 30 s, on
-// the program clock, never blocking) and reports the change through
-// SerialPort::TakeLinkChange.
+// The port forms that reach a TNC over a link that stays up:
+// "KISS:/dev/ttyX" and "KISSTCP:host:port" (a KISS TNC behind the TNC-2
+// interpreter of link/tnc2.h), "TCP:host:port" and device paths (a plain
+// byte stream). A link that fails at start or drops later keeps taking
+// writes (bounded queue, nothing lost, sent in order once it is back),
+// is reopened with a growing delay (1 s doubling to 30 s, on the program
+// clock, never blocking), reports each change through
+// SerialPort::TakeLinkChange and says why it is down through Trouble.
 #pragma once
 
 namespace lork::platform {
@@ -15,7 +16,8 @@ class ErrorHub;
 
 namespace lork::link {
 
-// Registers "KISS:" and "KISSTCP:", and makes "TCP:" ports reconnect too.
+// Registers "KISS:", "KISSTCP:", "TCP:" and device paths ("/"). A name
+// that is no host:port or device is refused through the factory.
 void RegisterLinkPorts(platform::PortFactory& factory, platform::Clock& clock,
                        platform::ErrorHub& errors);
 

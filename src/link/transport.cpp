@@ -1,5 +1,6 @@
 #include "link/transport.h"
 
+#include "platform/resolver.h"
 #include "platform/serial.h"
 
 #include <fcntl.h>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -28,6 +31,15 @@ bool DroppedErrno(int e) { return e != EAGAIN && e != EWOULDBLOCK && e != EINTR;
 
 // ------------------------------------------------------------------- TCP
 
+std::string ConnectWhy(int e) {
+  switch (e) {
+    case ECONNREFUSED: return "connection refused";
+    case ETIMEDOUT: return "no answer";
+    case EHOSTUNREACH: case ENETUNREACH: return "no route to the host";
+    default: return std::strerror(e);
+  }
+}
+
 class TcpTransport : public Transport {
  public:
   TcpTransport(std::string host, std::string port, std::string name)
@@ -38,38 +50,50 @@ class TcpTransport : public Transport {
 
   Status Open(double waitSeconds) override {
     Close();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* list = nullptr;
-    int gai = ::getaddrinfo(host_.c_str(), port_.c_str(), &hints, &list);
-    if (gai != 0) {
-      errorNumber_ = (gai == EAI_NONAME) ? platform::kErrFileNotFound : platform::kErrDeviceIO;
-      return Status::kDown;
-    }
-    list_ = list;
-    next_ = list_;
-    Status s = StartNext();
+    why_.clear();
+    // Resolved aside: a slow name server never holds up the screen.
+    lookup_ = std::make_unique<platform::HostLookup>(host_, port_);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+    Status s = Progress();
     while (s == Status::kConnecting && waitSeconds > 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, static_cast<int>(left.count()));
+      if (fd_ < 0) {
+        lookup_->Wait(std::min(0.05, left.count() / 1000.0));
+      } else {
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+      }
       s = Progress();
     }
     return s;
   }
 
   Status Progress() override {
-    if (fd_ < 0) return Status::kDown;
     if (connected_) return Status::kUp;
+    if (fd_ < 0) {
+      if (!lookup_) return Status::kDown;
+      switch (lookup_->Poll()) {
+        case platform::HostLookup::State::kPending: return Status::kConnecting;
+        case platform::HostLookup::State::kFailed:
+          errorNumber_ = platform::kErrFileNotFound;
+          why_ = lookup_->Why();
+          Close();
+          return Status::kDown;
+        case platform::HostLookup::State::kDone:
+          if (!next_ && !started_) {
+            next_ = lookup_->Addresses();
+            started_ = true;
+          }
+          return StartNext();
+      }
+    }
     pollfd p{fd_, POLLOUT, 0};
     if (::poll(&p, 1, 0) == 0) return Status::kConnecting;
     int err = 0;
     socklen_t len = sizeof err;
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) return Ready();
+    why_ = ConnectWhy(err ? err : errno);
     ::close(fd_);
     fd_ = -1;
     return StartNext();
@@ -79,7 +103,11 @@ class TcpTransport : public Transport {
     if (fd_ < 0 || !connected_) return -1;
     ssize_t r = ::recv(fd_, buf, n, 0);
     if (r > 0) return r;
-    if (r == 0 || DroppedErrno(errno)) return -1;
+    if (r == 0) why_ = "closed by the peer";
+    if (r == 0 || DroppedErrno(errno)) {
+      if (r < 0) why_ = ConnectWhy(errno);
+      return -1;
+    }
     return 0;
   }
 
@@ -87,15 +115,18 @@ class TcpTransport : public Transport {
     if (fd_ < 0 || !connected_) return -1;
     ssize_t r = ::send(fd_, buf, n, MSG_NOSIGNAL);
     if (r >= 0) return r;
-    return DroppedErrno(errno) ? -1 : 0;
+    if (!DroppedErrno(errno)) return 0;
+    why_ = ConnectWhy(errno);
+    return -1;
   }
 
   void Close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     connected_ = false;
-    if (list_) ::freeaddrinfo(list_);
-    list_ = next_ = nullptr;
+    lookup_.reset();
+    next_ = nullptr;
+    started_ = false;
   }
 
  private:
@@ -108,29 +139,32 @@ class TcpTransport : public Transport {
       if (fd_ < 0) continue;
       if (::connect(fd_, ai->ai_addr, ai->ai_addrlen) == 0) return Ready();
       if (errno == EINPROGRESS) return Status::kConnecting;
+      why_ = ConnectWhy(errno);
       ::close(fd_);
       fd_ = -1;
     }
     errorNumber_ = platform::kErrDeviceIO;
+    if (why_.empty()) why_ = "cannot connect";
     Close();
     return Status::kDown;
   }
 
   Status Ready() {
     connected_ = true;
+    why_.clear();
     int one = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-    if (list_) ::freeaddrinfo(list_);
-    list_ = next_ = nullptr;
+    lookup_.reset();
+    next_ = nullptr;
     return Status::kUp;
   }
 
   std::string host_, port_, name_;
   int fd_ = -1;
-  bool connected_ = false;
-  addrinfo* list_ = nullptr;
-  addrinfo* next_ = nullptr;
+  bool connected_ = false, started_ = false;
+  std::unique_ptr<platform::HostLookup> lookup_;
+  const addrinfo* next_ = nullptr;
 };
 
 
@@ -146,28 +180,9 @@ class SerialTransport : public Transport {
 
   Status Open(double /*waitSeconds*/) override {
     Close();
-    fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-      int e = errno;
-      errorNumber_ = (e == ENOENT || e == ENXIO || e == ENODEV || e == ENOTDIR) ? platform::kErrFileNotFound
-                                                                               : platform::kErrDeviceIO;
-      return Status::kDown;
-    }
-    if (::isatty(fd_)) {
-      termios t{};
-      if (::tcgetattr(fd_, &t) == 0) {
-        ::cfmakeraw(&t);
-        t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-        t.c_cflag |= CS8 | CLOCAL | CREAD;
-        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-        t.c_cc[VMIN] = 1;  // a read of 0 bytes then means the line hung up
-        t.c_cc[VTIME] = 0;
-        ::cfsetispeed(&t, speed_);
-        ::cfsetospeed(&t, speed_);
-        ::tcsetattr(fd_, TCSANOW, &t);
-      }
-    }
-    return Status::kUp;
+    why_.clear();
+    fd_ = platform::OpenSerialDevice(path_, speed_, lock_, why_, errorNumber_);
+    return fd_ >= 0 ? Status::kUp : Status::kDown;
   }
 
   Status Progress() override { return fd_ >= 0 ? Status::kUp : Status::kDown; }
@@ -176,7 +191,10 @@ class SerialTransport : public Transport {
     if (fd_ < 0) return -1;
     ssize_t r = ::read(fd_, buf, n);
     if (r > 0) return r;
-    if (r == 0 || DroppedErrno(errno)) return -1;
+    if (r == 0 || DroppedErrno(errno)) {
+      why_ = "hung up";
+      return -1;
+    }
     return 0;
   }
 
@@ -184,12 +202,15 @@ class SerialTransport : public Transport {
     if (fd_ < 0) return -1;
     ssize_t r = ::write(fd_, buf, n);
     if (r >= 0) return r;
-    return DroppedErrno(errno) ? -1 : 0;
+    if (!DroppedErrno(errno)) return 0;
+    why_ = "hung up";
+    return -1;
   }
 
   void Close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    lock_.Release();
   }
 
   void SetLines(bool dtr, bool rts) override {
@@ -204,6 +225,7 @@ class SerialTransport : public Transport {
   std::string path_;
   speed_t speed_;
   int fd_ = -1;
+  platform::DeviceLock lock_;
 };
 
 }  // namespace
@@ -229,22 +251,28 @@ StayUpLink::~StayUpLink() { Close(); }
 
 double StayUpLink::Now() const { return clock_.Epoch(); }
 
-bool StayUpLink::OpenFirst(platform::ErrorHub& errors) {
-  for (int retries = 0;; ++retries) {
-    status_ = t_->Open(kFirstOpenWait);
-    if (status_ == Transport::Status::kUp) {
-      Connected();
-      changes_.clear();  // up from the start: nothing to report
-      return true;
-    }
-    t_->Close();
-    status_ = Transport::Status::kDown;
-    int number = t_->ErrorNumber() ? t_->ErrorNumber() : platform::kErrDeviceIO;
-    if (errors.Raise(number) != platform::ErrorAction::kRetry || retries >= platform::kMaxRetries) {
-      closed_ = true;
-      return false;
-    }
+bool StayUpLink::OpenFirst() {
+  attemptStart_ = Now();
+  status_ = t_->Open(kFirstOpenWait);
+  if (status_ == Transport::Status::kUp) {
+    Connected();
+    changes_.clear();  // up from the start: nothing to report
+    return true;
   }
+  if (status_ == Transport::Status::kDown) {
+    why_ = t_->Why();
+    Lost();
+    delay_ = kFirstDelay;  // the first retry comes after the first delay
+    retryAt_ = Now() + delay_;
+  }
+  return false;
+}
+
+std::string StayUpLink::Trouble() const {
+  if (closed_ || status_ == Transport::Status::kUp) return {};
+  std::string why = why_.empty() ? "not connected yet" : why_;
+  const long every = std::lround(delay_);
+  return why + ", retrying every " + std::to_string(every) + " s";
 }
 
 void StayUpLink::Change(int change) {
@@ -261,6 +289,7 @@ int StayUpLink::TakeLinkChange() {
 
 void StayUpLink::Connected() {
   status_ = Transport::Status::kUp;
+  why_.clear();
   delay_ = kFirstDelay;
   t_->SetLines(dtr_, rts_);
   Change(+1);
@@ -269,6 +298,8 @@ void StayUpLink::Connected() {
 
 void StayUpLink::Lost() {
   bool wasUp = status_ == Transport::Status::kUp;
+  if (std::string why = t_->Why(); !why.empty()) why_ = why;
+  else if (wasUp) why_ = "link lost";
   t_->Close();
   status_ = Transport::Status::kDown;
   if (whole_) {
@@ -305,6 +336,7 @@ void StayUpLink::Attempt() {
       Connected();
     } else if (status_ == Transport::Status::kDown || now - attemptStart_ > kConnectLimit ||
                now < attemptStart_) {
+      if (status_ != Transport::Status::kDown) why_ = "no answer";
       status_ = Transport::Status::kConnecting;  // counts as a failed attempt
       Lost();
     }

@@ -14,7 +14,6 @@
 
 namespace lork::platform {
 class Clock;
-class ErrorHub;
 }  // namespace lork::platform
 
 namespace lork::link {
@@ -37,9 +36,13 @@ class Transport {
   virtual void Close() = 0;
   virtual void SetLines(bool /*dtr*/, bool /*rts*/) {}
   virtual int ErrorNumber() const { return errorNumber_; }
+  // Why the last open failed or the pipe dropped, in a few words
+  // ("connection refused", "no such device", "hung up").
+  std::string Why() const { return why_; }
 
  protected:
   int errorNumber_ = 0;
+  std::string why_;
 };
 
 // "host:port" or "[v6]:port"; nullptr when the text is neither.
@@ -59,9 +62,10 @@ class StayUpLink {
   StayUpLink(std::unique_ptr<Transport> transport, platform::Clock& clock, bool wholeMessages);
   ~StayUpLink();
 
-  // The first open, with the error trap's retries; false when it failed
-  // (its error raised).
-  bool OpenFirst(platform::ErrorHub& errors);
+  // The first open, waiting a little for a connection; false when it is
+  // not up yet. Either way the link keeps being retried like one that
+  // dropped: a TNC switched on later is found.
+  bool OpenFirst();
   // Reopens when due, writes what is queued, and reads up to `max` bytes
   // into `in`. Never blocks.
   void Pump(std::string& in, size_t max);
@@ -79,6 +83,8 @@ class StayUpLink {
   // the owner forgets half-read input and puts its settings first.
   std::function<void()> onReconnect;
   double RetryDelay() const { return delay_; }
+  // "" while up; else why it is down and how often it is retried.
+  std::string Trouble() const;
 
  private:
   void Lost();
@@ -99,6 +105,7 @@ class StayUpLink {
   size_t frontOffset_ = 0, queuedBytes_ = 0;
   std::deque<int> changes_;
   bool dtr_ = true, rts_ = true;
+  std::string why_;  // of the last failure
 };
 
 }  // namespace lork::link

@@ -124,6 +124,21 @@ void Clock::Advance(double seconds) {
   offset_ += seconds;
 }
 
+void Clock::FollowSystemClock() {
+  virtual_ = false;
+  scale_ = 1;
+  base_ = realStart_ = offset_ = 0;
+}
+
+void Clock::RunAtRealSpeed() {
+  if (!virtual_) return;
+  const double now = Epoch();
+  scale_ = 1;
+  realStart_ = SteadySeconds();
+  base_ = now;
+  offset_ = 0;
+}
+
 void Clock::Wait(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return;
   if (IsStepped()) {

@@ -54,6 +54,12 @@ class Clock {
   void Wait(double seconds);
   // Program time as seconds since 1970 (local time of the program).
   double Epoch() const;
+  // From now on the clock follows the system clock. A run that reaches the
+  // air must not let its schedules race on a stepped clock.
+  void FollowSystemClock();
+  // From now on virtual time moves with real time (scale 1), on from where
+  // it is: keeps a chosen date, yet no schedule races.
+  void RunAtRealSpeed();
 
  private:
   bool virtual_ = false;

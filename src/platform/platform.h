@@ -3,7 +3,9 @@
 // headless). Subsystems reach hardware only through this.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/devices.h"
@@ -26,6 +28,11 @@ struct Platform {
   std::unique_ptr<Mouse> mouse;
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<Presenter> presenter;
+
+  // A line for the operator's terminal (standard error of the program), for
+  // faults that must be seen even when nobody watches the screen; unset in
+  // tests that do not listen.
+  std::function<void(std::string_view)> report;
 
   // Set by a key script's `quit` or the run's time limit: the run ends
   // without the quit dialogue and without a backup.

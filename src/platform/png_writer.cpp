@@ -197,4 +197,6 @@ PngComparison ComparePng(const Screen& screen, int page, const std::string& gold
   return r;
 }
 
+std::string PngLibraryVersion() { return std::string("libpng ") + png_get_libpng_ver(nullptr); }
+
 }  // namespace lork::platform

@@ -26,6 +26,8 @@ RgbImage PageImage(const Screen& screen, int page);
 // file. False (nothing left behind) when the page or the file fails.
 bool WritePng(const Screen& screen, int page, const std::string& path);
 bool WritePng(const RgbImage& image, const std::string& path);
+// "libpng 1.6.x" of the library the program runs with.
+std::string PngLibraryVersion();
 // The page's text mirror: TextRows() lines of 80 bytes, trailing blanks
 // kept, LF line ends.
 bool WriteScreenText(const Screen& screen, int page, const std::string& path);

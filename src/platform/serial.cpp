@@ -210,13 +210,57 @@ std::string PortFactory::ComTarget(int comNumber) {
   return fallback;
 }
 
+std::string ShownName(std::string_view name) {
+  constexpr size_t kShown = 60;
+  std::string out;
+  for (char c : name.substr(0, kShown)) {
+    const auto u = static_cast<unsigned char>(c);
+    out += (u < 32 || u == 127) ? '?' : c;
+  }
+  if (name.size() > kShown) out += "...";
+  return out;
+}
+
+namespace {
+
+// "COM1: /dev/ttyS0: no such device": a name ending in its colon needs no
+// second one.
+std::string NameAndReason(std::string_view name, const std::string& why) {
+  std::string out = ShownName(name);
+  out += out.ends_with(':') ? " " : ": ";
+  return out + why;
+}
+
+}  // namespace
+
+void PortFactory::MarkLocal(std::string prefix) { local_[UpperAscii(prefix)] = true; }
+
+void PortFactory::Refuse(int number, std::string why) {
+  errors_.last = number;
+  refusal_ = std::move(why);
+}
+
 std::unique_ptr<SerialPort> PortFactory::Open(std::string_view name, const PortSettings& settings) {
-  return OpenForm(name, settings, true);
+  failure_.clear();
+  refusal_.clear();
+  auto port = OpenForm(name, settings, true);
+  if (!port && !refusal_.empty()) failure_ = NameAndReason(TrimBlanks(name), refusal_);
+  return port;
 }
 
 std::unique_ptr<SerialPort> PortFactory::OpenForm(std::string_view name, const PortSettings& settings,
                                                   bool allowCom) {
   std::string_view n = TrimBlanks(name);
+  if (n.size() > kMaxName) {
+    Refuse(kErrBadFileName, "a port name of " + std::to_string(n.size()) + " characters is no port");
+    return nullptr;
+  }
+  for (char c : n) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) {
+      Refuse(kErrBadFileName, "control characters in a port name");
+      return nullptr;
+    }
+  }
   std::string upper = UpperAscii(n);
   if (upper.empty() || upper == "NONE" || upper == "NONE:") return nullptr;
 
@@ -224,27 +268,42 @@ std::unique_ptr<SerialPort> PortFactory::OpenForm(std::string_view name, const P
     // PORTS.TXT may point a COM name at any other form, but not at another
     // COM name: no loops.
     if (!allowCom) {
-      errors_.Raise(kErrBadFileName);
+      Refuse(kErrBadFileName, "PORTS.TXT points a COM port at another COM port");
       return nullptr;
     }
-    return OpenForm(ComTarget(com), settings, false);
+    const std::string target = ComTarget(com);
+    auto port = OpenForm(target, settings, false);
+    if (!port && !refusal_.empty()) refusal_ = NameAndReason(target, refusal_);
+    return port;
   }
 
   const Opener* best = nullptr;
-  size_t bestLen = 0;
+  std::string bestPrefix;
   for (const auto& [prefix, opener] : openers_) {
-    if (prefix.size() > bestLen && StartsWithIgnoringCase(n, prefix)) {
+    if (prefix.size() > bestPrefix.size() && StartsWithIgnoringCase(n, prefix)) {
       best = &opener;
-      bestLen = prefix.size();
+      bestPrefix = prefix;
     }
   }
-  if (best) return (*best)(n.substr(bestLen), settings);
-
-  if (StartsWithIgnoringCase(n, "TCP:")) return OpenTcp(n.substr(4), errors_);
-  if (n.front() == '/') return OpenTermios(n, settings, errors_);
-
-  errors_.Raise(kErrBadFileName);
-  return nullptr;
+  std::unique_ptr<SerialPort> port;
+  if (best) {
+    port = (*best)(n.substr(bestPrefix.size()), settings);
+    if (!port && refusal_.empty()) refusal_ = "cannot be opened";
+    if (port && local_.count(bestPrefix)) return port;
+  } else if (StartsWithIgnoringCase(n, "TCP:")) {
+    port = OpenTcp(n.substr(4), errors_);
+    if (!port) refusal_ = "cannot be reached";
+  } else if (n.front() == '/') {
+    port = OpenTermios(n, settings, errors_);
+    if (!port) refusal_ = "cannot be opened";
+  } else {
+    Refuse(kErrBadFileName,
+           "no port form (use COM1: to COM4:, a device path, TCP:host:port, KISS:device, "
+           "KISSTCP:host:port, SIM:, FILE:path or NONE)");
+    return nullptr;
+  }
+  if (port && onRealPort) onRealPort(n);
+  return port;
 }
 
 }  // namespace lork::platform

@@ -35,9 +35,13 @@ class SerialPort {
   virtual bool Dtr() const = 0;
   virtual bool Rts() const = 0;
   virtual void Close() = 0;
-  // Ports whose transport can drop and come back (KISS, KISSTCP, TCP)
-  // report each change once: -1 link lost, +1 link back, 0 nothing new.
+  // Ports whose transport can drop and come back (KISS, KISSTCP, TCP,
+  // device paths) report each change once: -1 link lost, +1 link back, 0
+  // nothing new.
   virtual int TakeLinkChange() { return 0; }
+  // While such a port's device or peer is away and being retried: why, in
+  // a few words ("connection refused, retrying every 4 s"); "" while up.
+  virtual std::string Trouble() const { return {}; }
 };
 
 // An in-memory port: the program's side of a pair whose far side is the
@@ -124,6 +128,33 @@ struct PortSettings {
   int baud = 9600;
 };
 
+// A serial device held for this program alone: the system's lock file
+// (LCK..name in /run/lock, the owner's process id in the HDB form) is
+// honoured and created, and the device is opened exclusively (TIOCEXCL),
+// so two programs never share one TNC. Released by Release or at the end.
+class DeviceLock {
+ public:
+  DeviceLock() = default;
+  ~DeviceLock() { Release(); }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+  // False with `why` ("in use by process 1234") when another live process
+  // holds the device. A stale lock is taken over; a lock folder we may not
+  // write leaves the device unlocked.
+  bool Take(const std::string& devicePath, std::string& why);
+  void Release();
+  static std::string& Folder();  // /run/lock unless a test says otherwise
+
+ private:
+  std::string file_;
+};
+
+// Opens a device path raw 8N1 at `speed` (a TermiosSpeed constant),
+// without blocking, exclusively and under `lock`. -1 with `why` ("no such
+// device", "in use by process 1234", "permission denied") on failure; the
+// error number for the hub in `number` (53 no such device, 57 otherwise).
+int OpenSerialDevice(const std::string& path, unsigned speed, DeviceLock& lock, std::string& why, int& number);
+
 // Opens a port by its configured name:
 //   COM1:..COM4:  through PORTS.TXT in the station directory ("COM1: /dev/ttyUSB0",
 //                 "COM2: TCP:127.0.0.1:8001"; "#" comments), else /dev/ttyS0..3
@@ -136,13 +167,31 @@ struct PortSettings {
 class PortFactory {
  public:
   using Opener = std::function<std::unique_ptr<SerialPort>(std::string_view rest, const PortSettings&)>;
+  // Longest port name taken; longer ones are refused as no port form.
+  static constexpr size_t kMaxName = 512;
+
   PortFactory(Disk& disk, ErrorHub& errors) : disk_(disk), errors_(errors) {}
   // Handler for names starting with `prefix` (upper case, with the colon).
   // Prefixes are matched case-insensitively, the longest first.
   void Register(std::string prefix, Opener opener);
+  // A registered form that stays inside the program (the simulator, a
+  // replayed file): opening it is no reason to keep real time.
+  void MarkLocal(std::string prefix);
   std::unique_ptr<SerialPort> Open(std::string_view name, const PortSettings& settings);
   // What a COM name stands for: the PORTS.TXT entry, else /dev/ttyS0..3.
   std::string ComTarget(int comNumber);
+
+  // Why the last Open gave no port, for the operator: the name tried and
+  // the reason ("COM1: /dev/ttyS0: no such device"); "" when it gave one
+  // or the name was NONE.
+  const std::string& Failure() const { return failure_; }
+  // For openers: the reason they give no port (without the name), and the
+  // error number recorded in the hub's `last` (the trap is not called: the
+  // caller reports).
+  void Refuse(int number, std::string why);
+  // Called with the name whenever a port that reaches real hardware or a
+  // network peer is opened, also one that is still being retried.
+  std::function<void(std::string_view name)> onRealPort;
 
  private:
   std::unique_ptr<SerialPort> OpenForm(std::string_view name, const PortSettings& settings, bool allowCom);
@@ -150,7 +199,13 @@ class PortFactory {
   Disk& disk_;
   ErrorHub& errors_;
   std::map<std::string, Opener> openers_;
+  std::map<std::string, bool> local_;
+  std::string failure_, refusal_;
 };
+
+// The text of a port name fit to show: control bytes as "?", cut to a
+// screen line.
+std::string ShownName(std::string_view name);
 
 // 1..4 for "COM1".."COM4" with or without the colon (any case), else 0.
 int ComNumber(std::string_view name);

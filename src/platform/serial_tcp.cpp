@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/resolver.h"
 #include "platform/serial.h"
 
 namespace lork::platform {
@@ -70,8 +71,11 @@ bool SplitHostPort(std::string_view text, std::string& host, std::string& port) 
     host = std::string(text.substr(0, colon));
   }
   port = std::string(text.substr(colon + 1));
-  if (host.empty() || port.empty() || port.size() > 5) return false;
-  if (host.find_first_of(" \t\r\n") != std::string::npos || host.find('\0') != std::string::npos) return false;
+  // No host name is longer than 253 characters, and none holds blanks or
+  // control bytes.
+  if (host.empty() || host.size() > 253 || port.empty() || port.size() > 5) return false;
+  for (char c : host)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 127) return false;
   for (char c : port)
     if (c < '0' || c > '9') return false;
   int number = std::atoi(port.c_str());
@@ -85,17 +89,13 @@ std::unique_ptr<SerialPort> OpenTcp(std::string_view hostPort, ErrorHub& errors)
     return nullptr;
   }
   for (int retries = 0;; ++retries) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* list = nullptr;
-    int gai = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+    HostLookup lookup(host, port);
     int fd = -1;
-    if (gai == 0) {
+    bool found = lookup.Wait(kConnectTimeoutMs / 1000.0) == HostLookup::State::kDone;
+    if (found) {
       int waitMs = kConnectTimeoutMs;
-      for (const addrinfo* ai = list; ai && fd < 0 && waitMs > 0; ai = ai->ai_next) fd = ConnectOne(ai, waitMs);
-      ::freeaddrinfo(list);
+      for (const addrinfo* ai = lookup.Addresses(); ai && fd < 0 && waitMs > 0; ai = ai->ai_next)
+        fd = ConnectOne(ai, waitMs);
     }
     if (fd >= 0) {
       int one = 1;
@@ -103,7 +103,7 @@ std::unique_ptr<SerialPort> OpenTcp(std::string_view hostPort, ErrorHub& errors)
       ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
       return std::make_unique<TcpPort>(fd, "TCP:" + std::string(hostPort), errors);
     }
-    int number = (gai == EAI_NONAME) ? kErrFileNotFound : kErrDeviceIO;
+    int number = found ? kErrDeviceIO : kErrFileNotFound;
     if (errors.Raise(number) != ErrorAction::kRetry || retries >= kMaxRetries) return nullptr;
   }
 }

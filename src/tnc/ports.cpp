@@ -11,6 +11,8 @@
 #include "map/plot.h"
 #include "tnc/init.h"
 #include "tnc/reader.h"
+#include "transmit/cycle.h"
+#include "transmit/screens.h"
 
 namespace lork::tnc {
 
@@ -24,8 +26,34 @@ constexpr double kPauseStep = 0.01;
 // What is left of a pause below this counts as done (rounding of the sums).
 constexpr double kPauseSlack = 1e-9;
 
+// How long a port notice keeps the status line from the countdowns.
+constexpr double kNoticeSeconds = 10;
+
+// A port fault on the whole status line (the short notice field cannot
+// hold a reason), framed red, and on standard error.
+void PortNotice(Lork& lk, const std::string& text, bool toTerminal) {
+  if (toTerminal && lk.pf.report) lk.pf.report(text);
+  if (lk.core.dozing) return;
+  auto& s = lk.pf.screen;
+  constexpr int kFrom = 17;  // the map's settings field stays
+  constexpr int kWidth = platform::Screen::kCols - kFrom + 1;
+  s.Locate(1, kFrom);
+  s.Print(PadTo(Left(text, kWidth), kWidth));
+  s.Box((kFrom - 1) * 8 - 4, 0, platform::Screen::kWidth - 1, lk.core.charHeight, 12);
+  const double now = lk.pf.clock.Now();
+  lk.tnc.portNoticeUntil = now + kNoticeSeconds < platform::Clock::kSecondsPerDay ? now + kNoticeSeconds : -1;
+}
+
+// The name a notice gives a port: a COM name with what it stands for.
+std::string PortLabel(const std::string& configured, const platform::SerialPort& port) {
+  const std::string shown = platform::ShownName(port.Name());
+  const int com = platform::ComNumber(configured);
+  return com ? "COM" + std::to_string(com) + ": " + shown : shown;
+}
+
 std::unique_ptr<platform::SerialPort> OpenNamed(Lork& lk, std::unique_ptr<platform::SerialPort>& slot,
-                                                const std::string& name, const std::string& baudText) {
+                                                const std::string& name, const std::string& baudText,
+                                                std::string& trouble, std::string& notice) {
   if (slot) slot->Close();
   slot.reset();
   lk.core.errorContext = name;
@@ -33,7 +61,29 @@ std::unique_ptr<platform::SerialPort> OpenNamed(Lork& lk, std::unique_ptr<platfo
   const double baud = Val(baudText);
   // A speed that is not a number keeps the port's default.
   if (baud >= 50 && baud <= 4000000) settings.baud = static_cast<int>(baud);
-  return lk.pf.ports.Open(name, settings);
+  auto port = lk.pf.ports.Open(name, settings);
+  trouble.clear();
+  if (!port && !lk.pf.ports.Failure().empty()) {
+    notice = lk.pf.ports.Failure();
+  } else if (port && !port->Trouble().empty()) {
+    // Down at start: retried from now on, and shown as down until it is up.
+    trouble = port->Trouble();
+    notice = PortLabel(name, *port) + ": " + trouble;
+  }
+  if (!notice.empty() && lk.pf.report) lk.pf.report(notice);
+  return port;
+}
+
+// Follows one port's outage: a new reason is shown (and the start of an
+// outage reported on standard error once); true when up or down changed.
+bool WatchTrouble(Lork& lk, platform::SerialPort* port, const std::string& configured, std::string& shown) {
+  const std::string now = port ? port->Trouble() : std::string();
+  if (now == shown) return false;
+  const bool began = shown.empty(), ended = now.empty();
+  shown = now;
+  if (!ended) PortNotice(lk, PortLabel(configured, *port) + ": " + now, began);
+  if (ended && lk.pf.report) lk.pf.report(PortLabel(configured, *port) + ": back");
+  return began || ended;
 }
 
 bool SecondPortWanted(const core::Settings& cfg) {
@@ -63,12 +113,14 @@ void OpenPorts(Lork& lk) {
   lk.tx.beaconNextTime = now + 8;
   lk.tx.positNextTime = now + 2;
 
+  std::string tncNotice, port2Notice;
   if (On(cfg.tncPortUsed)) {
-    t.tncPort = OpenNamed(lk, t.tncPort, cfg.tncPortName, cfg.tncBaud);
+    t.tncPort = OpenNamed(lk, t.tncPort, cfg.tncPortName, cfg.tncBaud, t.tncTrouble, tncNotice);
     InitTnc(lk);
   }
   if (SecondPortWanted(cfg)) {
-    t.port2 = OpenNamed(lk, t.port2, cfg.otherPortName, On(cfg.lowBaudDevice) ? "600" : cfg.otherBaud);
+    t.port2 = OpenNamed(lk, t.port2, cfg.otherPortName, On(cfg.lowBaudDevice) ? "600" : cfg.otherBaud,
+                        t.port2Trouble, port2Notice);
   }
   lk.core.errorContext = "COMM";
 
@@ -78,6 +130,10 @@ void OpenPorts(Lork& lk) {
   } else {
     map::SettingsLine(lk);
   }
+  // Last, so that the first screen does not hide them.
+  for (const std::string* notice : {&port2Notice, &tncNotice})
+    if (!notice->empty()) PortNotice(lk, *notice, false);
+  if (!t.tncTrouble.empty() || !t.port2Trouble.empty()) transmit::FlagsLine(lk);
 }
 
 int PauseFactor(const std::string& tncBaud) {
@@ -115,11 +171,24 @@ void SetTextRows(Lork& lk) {
 }
 
 void WatchTncLink(Lork& lk) {
-  auto* port = lk.tnc.tncPort.get();
-  if (port == nullptr) return;
-  const int change = port->TakeLinkChange();
-  if (change < 0) core::StatusNotice(lk, " TNC link lost ", 12);
-  if (change > 0) core::StatusNotice(lk, " TNC link back ", 10);
+  auto& t = lk.tnc;
+  bool flags = false;
+  if (auto* port = t.tncPort.get()) {
+    const int change = port->TakeLinkChange();
+    if (change < 0) core::StatusNotice(lk, " TNC link lost ", 12);
+    if (change > 0) core::StatusNotice(lk, " TNC link back ", 10);
+    flags |= WatchTrouble(lk, port, lk.cfg.tncPortName, t.tncTrouble);
+  } else if (!t.tncTrouble.empty()) {
+    t.tncTrouble.clear();
+    flags = true;
+  }
+  if (auto* port = t.port2.get()) {
+    flags |= WatchTrouble(lk, port, lk.cfg.otherPortName, t.port2Trouble);
+  } else if (!t.port2Trouble.empty()) {
+    t.port2Trouble.clear();
+    flags = true;
+  }
+  if (flags && !transmit::ListScreenShown(lk)) transmit::FlagsLine(lk);
 }
 
 }  // namespace lork::tnc

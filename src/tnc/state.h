@@ -56,6 +56,11 @@ struct TncState {
   // Where the receive loop hands each line; empty means the receive
   // dispatcher. Tests put a scripted decoder here.
   std::function<void(Lork&, std::string& line, std::string& outRecord)> lineHandler;
+  // Why the TNC port and the second port are down ("" while up), as last
+  // shown: the flags bar keeps showing an outage until it is over.
+  std::string tncTrouble, port2Trouble;
+  // Program time (of day) until which a port notice holds the status line.
+  double portNoticeUntil = -1;
 };
 
 }  // namespace lork::tnc

@@ -32,10 +32,12 @@ void StatusLine(Lork& lk) {
   const double now = lk.pf.clock.Now();
   const bool shown = lk.core.screenName == "MAP" && !lk.core.dozing;
   const bool xmt = On(cfg.transmitEnabled);
+  // A fresh port notice keeps the line for a few seconds.
+  const bool rowOne = shown && !(now >= 0 && now < lk.tnc.portNoticeUntil);
   int colour = 0;
   if (On(cfg.tncPortUsed)) {
     colour = xmt ? 12 : 13;
-    if (shown) {
+    if (rowOne) {
       s.Locate(1, 60);
       s.Print(std::string(xmt ? " ToGo:" : " OFF! ") + Spaces(15));
       std::string c = "B" + Countdown(tx.beaconNextTime, now) + " P" + Countdown(tx.positNextTime, now);
@@ -52,9 +54,11 @@ void StatusLine(Lork& lk) {
     --tx.queryRepeats;
   }
   if (!shown) return;
-  s.Locate(1, 52);
-  s.Print("At " + PadTo(Mid(lk.stations.stampDDHHMM, 3, 4), 4) + (On(cfg.zuluClock) ? "z" : " "));
-  s.Box(404, 0, platform::Screen::kWidth - 1, lk.core.charHeight, colour);
+  if (rowOne) {
+    s.Locate(1, 52);
+    s.Print("At " + PadTo(Mid(lk.stations.stampDDHHMM, 3, 4), 4) + (On(cfg.zuluClock) ? "z" : " "));
+    s.Box(404, 0, platform::Screen::kWidth - 1, lk.core.charHeight, colour);
+  }
   if (On(cfg.streetAtlasLink)) {
     s.Locate(1, 17);
     s.Print(Spaces(34));
@@ -113,11 +117,24 @@ void FlagsLine(Lork& lk) {
   f += On(cfg.twoPortMode) ? "| 2*" : "|   ";
   f += On(cfg.hfBand) ? "HF  " : "VHF ";
   f += On(cfg.fadeGray) ? "|FADE" : "|fade";
-  f += "|" + PadTo(PacketSafe(Mid(cfg.digiPath, 2)), 28);
+  // A port that is down takes the head of the path field until it is back.
+  std::string down;
+  if (!lk.tnc.tncTrouble.empty()) down = "noTNC";
+  else if (!lk.tnc.port2Trouble.empty()) down = On(cfg.gpsPortEnabled) ? "noGPS" : "noPT2";
+  const size_t downAt = f.size() + 2;
+  if (!down.empty()) f += "|" + down + "|" + PadTo(PacketSafe(Mid(cfg.digiPath, 2)), 28 - down.size() - 1);
+  else f += "|" + PadTo(PacketSafe(Mid(cfg.digiPath, 2)), 28);
   const int row = lk.core.textRows - 1;
   auto& s = lk.pf.screen;
   s.Locate(row, 1);
   s.Print(Left(f, platform::Screen::kCols));
+  if (!down.empty()) {
+    const int fg = s.Foreground();
+    s.Locate(row, static_cast<int>(downAt));
+    s.Color(12);
+    s.Print(down);
+    s.Color(fg);
+  }
   core::FrameRow(lk, row, 12);
 }
 

@@ -157,12 +157,56 @@ TEST(ChooseClock, HeadlessStepsAndTheWindowRunsReal) {
   }
 }
 
-TEST(UsageText, NamesEveryOption) {
+// Once a port reaches the air no schedule may race: a clock nobody chose
+// becomes real time, a chosen fast one is kept but warned about.
+TEST(ClockOnRealPort, RealTimeUnlessChosenAndAWarningWhenFast) {
+  using A = RealPortClock::Action;
+  struct Case {
+    std::vector<std::string> args;
+    A action;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless"}, A::kSystemClock, false},
+      {{"--headless", "--date", "2024-03-09"}, A::kRealSpeed, false},
+      {{"--headless", "--time-scale", "1"}, A::kKeep, false},
+      {{"--headless", "--time-scale", "0.5"}, A::kKeep, false},
+      {{"--headless", "--time-scale", "100"}, A::kKeep, true},
+      {{"--headless", "--clock", "01:00:00"}, A::kKeep, true},
+      {{}, A::kKeep, false},
+      {{"--clock", "01:00:00"}, A::kKeep, false},
+      {{"--date", "2024-03-09"}, A::kKeep, false},
+      {{"--time-scale", "60"}, A::kKeep, true},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    RealPortClock r = ClockOnRealPort(Parse(c.args), "KISSTCP:127.0.0.1:8001");
+    EXPECT_EQ(r.action, c.action);
+    EXPECT_EQ(!r.warning.empty(), c.warned) << r.warning;
+    if (c.warned) {
+      EXPECT_NE(r.warning.find("KISSTCP:127.0.0.1:8001"), std::string::npos);
+    }
+  }
+  EXPECT_NE(ClockOnRealPort(Parse({"--time-scale", "2.5"}), "X").warning.find("runs 2.5 times"),
+            std::string::npos);
+}
+
+TEST(UsageText, NamesEveryOptionThePortFormsAndTheManual) {
   std::string text = UsageText();
   for (const char* name : {"--dir", "--init", "--demo", "--headless", "--snapshot", "--screen-text",
                            "--keys", "--exit-after", "--clock", "--date", "--time-scale",
-                           "--adapter", "--scale", "--help", "--version", "/EXT", "/B"}) {
+                           "--adapter", "--scale", "--help", "--version", "/EXT", "/B",
+                           "PORTS.TXT", "COM1:", "TCP:host:port", "KISS:", "KISSTCP:", "SIM:",
+                           "FILE:", "NONE", "man lork"}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+  // Every line fits a terminal of 80 columns.
+  size_t start = 0, end;
+  while ((end = text.find('\n', start)) != std::string::npos) {
+    EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+    start = end + 1;
   }
 }
 

@@ -84,12 +84,14 @@ TEST_F(DirewolfTest, FramesBothWaysThroughARealSoftModem) {
   platform::Disk disk(dir_, errors);
   platform::PortFactory factory(disk, errors);
   RegisterLinkPorts(factory, clock, errors);
-  std::unique_ptr<platform::SerialPort> port;
-  while (!port && Steady::now() - start < std::chrono::seconds(10) && dw_->running()) {
-    port = factory.Open("KISSTCP:127.0.0.1:8001", {});
-    if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Opened before direwolf listens, the port keeps trying until it does.
+  std::unique_ptr<platform::SerialPort> port = factory.Open("KISSTCP:127.0.0.1:8001", {});
+  ASSERT_TRUE(port);
+  while (!port->Trouble().empty() && Steady::now() - start < std::chrono::seconds(15) && dw_->running()) {
+    port->BytesWaiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(port) << "direwolf did not serve KISS: " << dw_->Log();
+  ASSERT_EQ(port->Trouble(), "") << "direwolf did not serve KISS: " << dw_->Log();
 
   std::string got;
   auto readFor = [&](double seconds, const std::function<bool()>& done) {

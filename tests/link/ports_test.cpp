@@ -18,6 +18,7 @@
 #include "link/ax25.h"
 #include "link/kiss.h"
 #include "link/tnc2.h"
+#include "link/transport.h"
 #include "platform/clock.h"
 #include "platform/disk.h"
 #include "platform/serial.h"
@@ -209,28 +210,77 @@ TEST_F(LinkPortsTest, PlainTcpStaysUpToo) {
   EXPECT_EQ(peer.Receive(17), "typed while down\r");
 }
 
-TEST_F(LinkPortsTest, FirstOpenFailuresRaiseTheirErrors) {
+// A device or peer that is away gives a port that says why and keeps
+// trying; a name that can never work gives none, with the reason.
+TEST_F(LinkPortsTest, OpenFailuresSayWhatWasTriedAndWhy) {
   int closedPort;
   {
     Peer gone;
     closedPort = gone.port();
   }
+  const std::string closed = "127.0.0.1:" + std::to_string(closedPort);
   struct {
     std::string name;
-    int error;
+    std::string trouble;  // of a port that is retried; "" when none is given
+    std::string failure;  // of a name refused
   } cases[] = {
-      {"KISSTCP:127.0.0.1:" + std::to_string(closedPort), platform::kErrDeviceIO},
-      {"KISSTCP:no-port-here", platform::kErrBadFileName},
-      {"KISSTCP:127.0.0.1:99999", platform::kErrBadFileName},
-      {"KISS:/dev/lork-no-such-device", platform::kErrFileNotFound},
-      {"KISS:", platform::kErrBadFileName},
-      {"TCP:127.0.0.1:" + std::to_string(closedPort), platform::kErrDeviceIO},
+      {"KISSTCP:" + closed, "connection refused, retrying every 1 s", ""},
+      {"TCP:" + closed, "connection refused, retrying every 1 s", ""},
+      {"KISS:/dev/lork-no-such-device", "no such device, retrying every 1 s", ""},
+      {"/dev/lork-no-such-device", "no such device, retrying every 1 s", ""},
+      {"KISSTCP:no-port-here", "", "KISSTCP:no-port-here: not host:port"},
+      {"KISSTCP:127.0.0.1:99999", "", "KISSTCP:127.0.0.1:99999: not host:port"},
+      {"TCP:" + std::string(300, 'h') + ":8001", "", ": not host:port"},
+      {"KISS:", "", "KISS: no device path"},
+      {"SIMX:", "", "SIMX: no port form (use COM1: to COM4:"},
+      {std::string(10000, 'K'), "", "...: a port name of 10000 characters is no port"},
+      {std::string("KISS:/dev/tty\0S0", 16), "", "KISS:/dev/tty?S0: control characters"},
+      {"TCP:127.0.0.1:80\x1b[2J", "", "TCP:127.0.0.1:80?[2J: control characters"},
   };
   for (const auto& c : cases) {
-    errors.last = 0;
-    EXPECT_FALSE(factory.Open(c.name, {})) << c.name;
-    EXPECT_EQ(errors.last, c.error) << c.name;
+    auto port = factory.Open(c.name, {});
+    if (c.trouble.empty()) {
+      EXPECT_FALSE(port) << c.name;
+      EXPECT_NE(factory.Failure().find(c.failure), std::string::npos) << c.name.substr(0, 40) << " gave " << factory.Failure();
+      EXPECT_LE(factory.Failure().size(), 200u);
+    } else {
+      ASSERT_TRUE(port) << c.name;
+      EXPECT_EQ(port->Trouble(), c.trouble) << c.name;
+      EXPECT_TRUE(port->IsOpen());
+      EXPECT_TRUE(port->Write("queued\r")) << c.name;
+    }
   }
+}
+
+// A TNC switched on after the program started is found by the retries.
+TEST_F(LinkPortsTest, PeerThatStartsLaterIsReached) {
+  int number;
+  {
+    Peer probe;
+    number = probe.port();
+  }
+  auto port = factory.Open("TCP:127.0.0.1:" + std::to_string(number), {});
+  ASSERT_TRUE(port);
+  EXPECT_FALSE(port->Trouble().empty());
+  EXPECT_TRUE(port->Write("early\r"));
+  Peer late;
+  late.CloseAll();
+  late.Listen(number);
+  EXPECT_EQ(WaitChange(*port, 5), +1);
+  EXPECT_EQ(port->Trouble(), "");
+  ASSERT_TRUE(late.Accept());
+  EXPECT_EQ(late.Receive(6), "early\r");
+}
+
+// A name server that does not answer never holds up the caller.
+TEST_F(LinkPortsTest, HostNameLookUpDoesNotBlock) {
+  const auto start = std::chrono::steady_clock::now();
+  auto port = factory.Open("KISSTCP:lork-no-such-host.invalid:8001", {});
+  ASSERT_TRUE(port);
+  for (int i = 0; i < 100; ++i) port->BytesWaiting();
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(spent, StayUpLink::kFirstOpenWait + 1);
+  EXPECT_FALSE(port->Trouble().empty());
 }
 
 TEST_F(LinkPortsTest, KissOverASerialDevice) {
@@ -264,6 +314,88 @@ TEST_F(LinkPortsTest, KissOverASerialDevice) {
   ::close(master);
   EXPECT_EQ(WaitChange(*port, 3), -1);
   EXPECT_TRUE(port->Write("later\r"));
+}
+
+// A pseudo-terminal of its own for each open, reachable through one link
+// path as socat makes them.
+struct PtyAtLink {
+  int master = -1;
+  std::string device;
+  void Open(const std::string& link) {
+    int slave = -1;
+    char name[256];
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    ::tcgetattr(master, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(master, TCSANOW, &t);
+    ::close(slave);
+    device = name;
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(name, link.c_str()), 0);
+  }
+  void Close() {
+    if (master >= 0) ::close(master);
+    master = -1;
+  }
+  ~PtyAtLink() { Close(); }
+  std::string Read(size_t want) {
+    std::string got;
+    for (int i = 0; i < 100 && got.size() < want; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 20) == 1) {
+        char buf[512];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) got.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return got;
+  }
+};
+
+// A plain serial device that hangs up (an adapter pulled, a PTY closed) is
+// reopened once it is back, and what was written meanwhile goes out.
+TEST_F(LinkPortsTest, PlainDeviceIsReopenedAfterAHangUp) {
+  const std::string link = "/tmp/lork-tty-" + std::to_string(::getpid());
+  PtyAtLink pty;
+  pty.Open(link);
+  auto port = factory.Open(link, {});
+  ASSERT_TRUE(port);
+  EXPECT_EQ(port->Trouble(), "");
+  EXPECT_TRUE(port->Write("one\r"));
+  EXPECT_EQ(pty.Read(4), "one\r");
+
+  pty.Close();
+  EXPECT_EQ(WaitChange(*port, 3), -1);
+  EXPECT_EQ(port->Trouble(), "hung up, retrying every 1 s");
+  EXPECT_TRUE(port->Write("two\r"));
+  pty.Open(link);
+  EXPECT_EQ(WaitChange(*port, 5), +1);
+  EXPECT_EQ(port->Trouble(), "");
+  EXPECT_EQ(pty.Read(4), "two\r");
+  ::unlink(link.c_str());
+}
+
+// Two ports on one device: the second is refused while the first holds it,
+// and gets it once the first lets go.
+TEST_F(LinkPortsTest, SerialDeviceIsHeldExclusively) {
+  const std::string link = "/tmp/lork-excl-" + std::to_string(::getpid());
+  PtyAtLink pty;
+  pty.Open(link);
+  auto first = factory.Open(pty.device, {});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Trouble(), "");
+  for (const std::string& name : {pty.device, link, "KISS:" + link}) {
+    auto second = factory.Open(name, {});
+    ASSERT_TRUE(second) << name;
+    EXPECT_EQ(second->Trouble().rfind("in use by process " + std::to_string(::getpid()), 0), 0u)
+        << name << ": " << second->Trouble();
+  }
+  auto waiting = factory.Open(link, {});
+  first->Close();
+  EXPECT_EQ(WaitChange(*waiting, 5), +1);
+  EXPECT_EQ(waiting->Trouble(), "");
+  ::unlink(link.c_str());
 }
 
 }  // namespace

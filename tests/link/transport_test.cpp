@@ -28,6 +28,7 @@ class FakeTransport : public Transport {
     s_.attempts.push_back(c_.Epoch());
     open_ = s_.peerUp;
     errorNumber_ = platform::kErrDeviceIO;
+    why_ = open_ ? "" : "refused";
     return open_ ? Status::kUp : Status::kDown;
   }
   Status Progress() override { return open_ ? Status::kUp : Status::kDown; }
@@ -68,7 +69,7 @@ class StayUpTest : public ::testing::Test {
   std::string in;
   std::unique_ptr<StayUpLink> Make(bool whole) {
     auto l = std::make_unique<StayUpLink>(std::make_unique<FakeTransport>(s, clock), clock, whole);
-    EXPECT_TRUE(l->OpenFirst(errors));
+    EXPECT_TRUE(l->OpenFirst());
     return l;
   }
   // Steps the clock a second at a time, pumping each step.
@@ -168,13 +169,25 @@ TEST_F(StayUpTest, QueueIsBoundedAndSaysSo) {
   EXPECT_GT(accepted, StayUpLink::kMaxQueue - chunk.size() - 1);
 }
 
-TEST_F(StayUpTest, FirstOpenFailureRaisesAndGivesNoLink) {
+// A TNC that is off at start is found once it is switched on, and what
+// was written meanwhile reaches it.
+TEST_F(StayUpTest, FirstOpenFailureIsRetriedLikeADrop) {
   s.peerUp = false;
   StayUpLink l(std::make_unique<FakeTransport>(s, clock), clock, true);
-  EXPECT_FALSE(l.OpenFirst(errors));
-  EXPECT_EQ(errors.last, platform::kErrDeviceIO);
-  EXPECT_TRUE(l.Closed());
-  EXPECT_FALSE(l.Send("x"));
+  const double t0 = clock.Epoch();
+  EXPECT_FALSE(l.OpenFirst());
+  EXPECT_FALSE(l.Closed());
+  EXPECT_EQ(l.Trouble(), "refused, retrying every 1 s");
+  EXPECT_TRUE(l.Send("early"));
+  Run(l, 3);
+  EXPECT_EQ(l.Trouble(), "refused, retrying every 4 s");
+  s.peerUp = true;
+  Run(l, 4);
+  EXPECT_TRUE(l.Up());
+  EXPECT_EQ(l.Trouble(), "");
+  EXPECT_EQ(l.TakeLinkChange(), +1);
+  EXPECT_EQ(s.wire, "early");
+  EXPECT_EQ(s.attempts, (std::vector<double>{t0, t0 + 1, t0 + 3, t0 + 7}));
 }
 
 TEST_F(StayUpTest, ReadsUpToTheLimitAndKeepsTheRest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -129,4 +130,24 @@ TEST(RealClock, FollowsLocalTimeAndSetsOnlyAnOffset) {
 }
 
 }  // namespace
+
+// A stepped clock handed a real port: waits take real time from then on.
+TEST(VirtualClock, SteppedClockLeavesSteppingForRealTime) {
+  Clock toSystem = Clock::Virtual(100, {2024, 6, 1}, 0);
+  toSystem.FollowSystemClock();
+  EXPECT_FALSE(toSystem.IsStepped());
+  EXPECT_LT(DayDistance(toSystem.Now(), LocalSecondsOfDay()), 2.0);
+
+  Clock running = Clock::Virtual(100, {2024, 6, 1}, 0);
+  running.Advance(50);
+  running.RunAtRealSpeed();
+  EXPECT_FALSE(running.IsStepped());
+  EXPECT_EQ(running.Today(), (Date{2024, 6, 1}));
+  const auto start = std::chrono::steady_clock::now();
+  running.Wait(0.05);
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(real, 0.04);
+  EXPECT_NEAR(running.Now(), 150.05, 1.0);
+}
+
 }  // namespace lork::platform

@@ -246,9 +246,14 @@ TEST_F(FactoryTest, NoPortAndUnknownForms) {
     EXPECT_EQ(factory.Open(none, {}), nullptr) << none;
   }
   EXPECT_EQ(Raised(), std::vector<int>{});
+  EXPECT_EQ(factory.Failure(), "");
+  // Refused names are the caller's to report: the trap is not called.
   for (const char* bad : {"COM5:", "COM0", "ttyS0", "FOO:bar", "LPT1:", "COM1X"}) {
     EXPECT_EQ(factory.Open(bad, {}), nullptr) << bad;
-    EXPECT_EQ(Raised(), std::vector<int>{kErrBadFileName}) << bad;
+    EXPECT_EQ(Raised(), std::vector<int>{}) << bad;
+    EXPECT_EQ(hub.last, kErrBadFileName);
+    EXPECT_EQ(factory.Failure().rfind(bad, 0), 0u) << factory.Failure();
+    EXPECT_NE(factory.Failure().find("no port form (use COM1: to COM4:"), std::string::npos);
   }
 }
 
@@ -288,10 +293,13 @@ TEST_F(FactoryTest, ComNamesGoThroughPortsTxt) {
   EXPECT_EQ(port->Name(), "TCP:" + listener.Address());
   EXPECT_EQ(Raised(), std::vector<int>{});
 
+  // The COM name and what it stands for, both in the reason.
   EXPECT_EQ(factory.Open("COM1:", {9600}), nullptr);
   EXPECT_EQ(Raised(), std::vector<int>{kErrFileNotFound});
+  EXPECT_EQ(factory.Failure(), "COM1: /dev/lork-no-such-tty: cannot be opened");
   EXPECT_EQ(factory.Open("COM3:", {9600}), nullptr);  // no COM to COM loops
-  EXPECT_EQ(Raised(), std::vector<int>{kErrBadFileName});
+  EXPECT_EQ(Raised(), std::vector<int>{});
+  EXPECT_EQ(factory.Failure(), "COM3: COM2: PORTS.TXT points a COM port at another COM port");
 }
 
 TEST_F(FactoryTest, DevicePathsOpenTermios) {

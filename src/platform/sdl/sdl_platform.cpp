@@ -429,4 +429,16 @@ std::unique_ptr<Platform> MakePlatform(const Options& options) {
   return p;
 }
 
+std::string LibraryVersion() {
+  SDL_version built, linked;
+  SDL_VERSION(&built);
+  SDL_GetVersion(&linked);
+  auto text = [](const SDL_version& v) {
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+  };
+  std::string out = "SDL " + text(linked);
+  if (text(built) != text(linked)) out += " (built with " + text(built) + ")";
+  return out;
+}
+
 }  // namespace lork::platform::sdl

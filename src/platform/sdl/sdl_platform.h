@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -21,5 +22,9 @@ struct Options {
 
 // nullptr (with the reason on stderr) when no window can be opened.
 std::unique_ptr<Platform> MakePlatform(const Options& options);
+
+// "SDL 2.x.y" of the library the program runs with (and the one it was
+// built against when they differ).
+std::string LibraryVersion();
 
 }  // namespace lork::platform::sdl
