@@ -53,6 +53,19 @@ std::string CheckStationDir(const fs::path& dir) {
   }
   if (ec) return "cannot use station directory " + dir.string() + ": " + ec.message();
   if (!fs::is_directory(st)) return dir.string() + " is not a directory";
+  // Without maps and map lists a run cannot start: say so before the
+  // first-run questions rather than after them.
+  std::string missing;
+  bool fatal = false;
+  for (const char* folder : {"MAPS", "MAPLISTS", "SYSTEM", "README", "BAKS", "HSTS", "LOGS"}) {
+    if (fs::is_directory(dir / folder, ec)) continue;
+    missing += std::string(missing.empty() ? "" : ", ") + folder;
+    fatal |= std::string_view(folder).starts_with("MAP");
+  }
+  if (fatal) {
+    return "station directory " + dir.string() + " lacks " + missing + "; complete it with: lork --init " +
+           dir.string();
+  }
   return "";
 }
 

@@ -21,7 +21,9 @@ namespace lork::app {
 std::filesystem::path ChooseStationDir(std::string_view dirOption, const char* lorkHome,
                                        const char* home);
 
-// "" when `dir` can be run on, else the one-line reason.
+// "" when `dir` can be run on, else the one-line reason: it is missing,
+// no directory, or lacks the map folders (the reason names every shipped
+// folder it lacks and offers --init).
 std::string CheckStationDir(const std::filesystem::path& dir);
 
 // The program directory as shipped for the binary at `exe`; empty when

@@ -376,12 +376,13 @@ namespace lork::core {
 
 namespace {
 
-// The quit dialogue's "Q" with its default answers, for an end that nobody
-// is there to answer (a signal, the window closed): own beacon every 20
-// minutes, the operator's RESTORE.TNC, automatic line feeds on.
+// The quit dialogue's "Q" for an end that nobody is there to answer (a
+// signal, the window closed): the beacon question is answered "no", so the
+// TNC's own beacon stays as it was and never goes on the air unattended
+// after LORK has gone; then the operator's RESTORE.TNC and automatic line
+// feeds on.
 void HandBackTnc(Lork& lk) {
   tnc::WriteTnc(lk, "\x03");
-  tnc::TncCommand(lk, lk.cfg.dualBandType == 1 ? "B E 20" : "B E 120");
   if (Instr(lk.cfg.digiPath, "GATE") > 0) tnc::TncCommand(lk, "UN LORK VIA RELAY", 0);
   lk.core.errorContext = "SYSTEM\\RESTORE.TNC";
   if (lk.pf.disk.Exists(lk.core.errorContext)) {

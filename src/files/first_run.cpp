@@ -172,6 +172,15 @@ void FirstRunSetup(Lork& lk) {
   lk.map.centreUnset = true;
   lk.tx.queryRepeats = 2;
   RememberDxReturnView(lk);
+
+  // The answers are kept at once, as a set-up is expected to: no Alt-S
+  // SAVE needed. Written whole or not at all.
+  const std::string name = ConfigFileName(lk.core.configExt);
+  if (WriteSettingsFile(lk, name)) {
+    core::TopNotice(lk, "Set-up saved in " + name.substr(1), 10);
+  } else {
+    core::TopNotice(lk, "Set-up NOT saved: use Alt-S SAVE", 12);
+  }
 }
 
 }  // namespace lork::files

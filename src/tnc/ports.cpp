@@ -44,11 +44,13 @@ void PortNotice(Lork& lk, const std::string& text, bool toTerminal) {
   lk.tnc.portNoticeUntil = now + kNoticeSeconds < platform::Clock::kSecondsPerDay ? now + kNoticeSeconds : -1;
 }
 
-// The name a notice gives a port: a COM name with what it stands for.
+// How a notice starts for a port: its name (a COM name with what it stands
+// for) and the separator before the reason.
 std::string PortLabel(const std::string& configured, const platform::SerialPort& port) {
   const std::string shown = platform::ShownName(port.Name());
   const int com = platform::ComNumber(configured);
-  return com ? "COM" + std::to_string(com) + ": " + shown : shown;
+  const std::string label = com ? "COM" + std::to_string(com) + ": " + shown : shown;
+  return label + (label.ends_with(':') ? " " : ": ");
 }
 
 std::unique_ptr<platform::SerialPort> OpenNamed(Lork& lk, std::unique_ptr<platform::SerialPort>& slot,
@@ -68,7 +70,7 @@ std::unique_ptr<platform::SerialPort> OpenNamed(Lork& lk, std::unique_ptr<platfo
   } else if (port && !port->Trouble().empty()) {
     // Down at start: retried from now on, and shown as down until it is up.
     trouble = port->Trouble();
-    notice = PortLabel(name, *port) + ": " + trouble;
+    notice = PortLabel(name, *port) + trouble;
   }
   if (!notice.empty() && lk.pf.report) lk.pf.report(notice);
   return port;
@@ -81,8 +83,8 @@ bool WatchTrouble(Lork& lk, platform::SerialPort* port, const std::string& confi
   if (now == shown) return false;
   const bool began = shown.empty(), ended = now.empty();
   shown = now;
-  if (!ended) PortNotice(lk, PortLabel(configured, *port) + ": " + now, began);
-  if (ended && lk.pf.report) lk.pf.report(PortLabel(configured, *port) + ": back");
+  if (!ended) PortNotice(lk, PortLabel(configured, *port) + now, began);
+  if (ended && lk.pf.report) lk.pf.report(PortLabel(configured, *port) + "back");
   return began || ended;
 }
 

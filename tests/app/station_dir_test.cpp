@@ -50,7 +50,13 @@ TEST(ChooseStationDir, DirOptionThenLorkHomeThenHome) {
 
 TEST(CheckStationDir, MissingDirectorySuggestsInit) {
   TempDir t;
-  EXPECT_EQ(CheckStationDir(t.path()), "");
+  // Empty: nothing to run on yet, said before any question is asked.
+  std::string empty = CheckStationDir(t.path());
+  EXPECT_EQ(empty, "station directory " + t.path().string() +
+                       " lacks MAPS, MAPLISTS, SYSTEM, README, BAKS, HSTS, LOGS; complete it with: lork --init " +
+                       t.path().string());
+  for (const char* folder : {"MAPS", "MAPLISTS"}) fs::create_directory(t.path() / folder);
+  EXPECT_EQ(CheckStationDir(t.path()), "");  // the rest only costs features
   fs::path missing = t.path() / "station";
   std::string why = CheckStationDir(missing);
   EXPECT_NE(why.find("does not exist"), std::string::npos) << why;

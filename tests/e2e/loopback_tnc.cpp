@@ -42,6 +42,11 @@ std::vector<std::string> LoopbackTnc::Sent() {
   return sent_;
 }
 
+std::string LoopbackTnc::Raw() {
+  std::lock_guard<std::mutex> g(m_);
+  return raw_;
+}
+
 int LoopbackTnc::Count(const std::string& info) {
   int n = 0;
   for (const auto& s : Sent()) n += s == info;
@@ -64,6 +69,8 @@ void LoopbackTnc::Serve() {
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n <= 0) break;
       tnc.FromHost(std::string_view(buf, static_cast<size_t>(n)));
+      std::lock_guard<std::mutex> g(m_);
+      raw_.append(buf, static_cast<size_t>(n));
     }
     std::vector<std::string> hear;
     {

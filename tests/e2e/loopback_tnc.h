@@ -26,6 +26,8 @@ class LoopbackTnc {
   // Information fields of the frames sent so far, oldest first.
   std::vector<std::string> Sent();
   int Count(const std::string& info);
+  // Every byte the program wrote, commands and converse text alike.
+  std::string Raw();
   // Whether the program has put the TNC into converse mode.
   bool InConverse() const { return converse_; }
 
@@ -37,6 +39,7 @@ class LoopbackTnc {
   std::atomic<bool> stop_{false}, converse_{false};
   std::mutex m_;
   std::vector<std::string> heard_, sent_;
+  std::string raw_;
 };
 
 // Writes the demo configuration into `station`, on TCP port `port` of

@@ -77,11 +77,17 @@ RunResult RunLork(const RunSpec& how) {
 
   RunResult result;
   int status = 0;
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(static_cast<long>(how.timeLimitSeconds * 1000));
+  const auto start = std::chrono::steady_clock::now();
+  auto deadline = start + std::chrono::milliseconds(static_cast<long>(how.timeLimitSeconds * 1000));
+  auto signalAt = start + std::chrono::milliseconds(static_cast<long>(how.signalAfterSeconds * 1000));
+  bool signalled = how.signalAfterSeconds <= 0;
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
+    if (!signalled && std::chrono::steady_clock::now() >= signalAt) {
+      kill(pid, how.signalNumber);
+      signalled = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);

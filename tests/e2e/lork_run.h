@@ -27,6 +27,9 @@ struct RunSpec {
   // WAYLAND_DISPLAY and LORK_HOME are removed unless given here.
   std::map<std::string, std::string> env;
   double timeLimitSeconds = 90;
+  // A signal sent this many real seconds after the start (0: none).
+  double signalAfterSeconds = 0;
+  int signalNumber = 15;  // SIGTERM
 };
 
 RunResult RunLork(const RunSpec& how);

@@ -1,6 +1,9 @@
 // The first-run questions, answered from the key queue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,11 @@
 
 namespace lork::files {
 namespace {
+
+std::string ReadFileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Types each answer followed by Enter, then runs the questions. Spare
 // Enters keep a question too many from waiting for ever; all of them must
@@ -53,6 +61,24 @@ TEST(FirstRunSetup, AllQuestionsInOrder) {
   EXPECT_EQ(RTrim(Mid(f.lk.stations.LatestTable[0], 26)), "LORK ACARS on line.");
   EXPECT_EQ(f.lk.stations.PositsTable[0].size(), 80u);
   EXPECT_EQ(f.lk.stations.LatestTable[0].size(), 120u);
+}
+
+// The answers are on disk when the questions end: a later start reads
+// them back instead of asking again.
+TEST(FirstRunSetup, EndsByWritingTheConfigurationFile) {
+  test::Fixture f;
+  Answer(f, {"w1aw-5", "2", "9600", "", "", "", "", "", "n"});
+  const std::string text = ReadFileText(f.dir.path() / "CFIGacar.LRK");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(f.Text(1, 17, 34), PadTo(" Set-up saved in CFIGacar.LRK", 34));
+
+  test::Fixture again;
+  std::filesystem::copy_file(f.dir.path() / "CFIGacar.LRK", again.dir.path() / "CFIGacar.LRK");
+  LoadSettings(again.lk);
+  EXPECT_EQ(again.lk.core.lastError, 0);
+  EXPECT_EQ(again.lk.cfg.tncPortName, "COM2:");
+  EXPECT_EQ(again.lk.cfg.tncBaud, "9600");
+  EXPECT_EQ(Cols(again.lk.stations.PositsTable[0], 1, 9), "W1AW-5   ");
 }
 
 TEST(FirstRunSetup, ShortCallsignAndNoTnc) {

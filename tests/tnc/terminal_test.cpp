@@ -236,6 +236,30 @@ TEST_F(TncFixture, SecondPortTerminalSendsTypedLinesAndShowsTheDevice) {
   EXPECT_EQ(fx.Text(1, 1, 26), "Enter next LORK command...");
 }
 
+// An outage shows its reason on the status line and holds the flags bar's
+// TNC field in light red until the link is back; the countdowns give the
+// line back a few seconds later.
+TEST_F(TncFixture, OutageShowsItsReasonAndHoldsTheFlagsBar) {
+  lk.cfg.tncPortName = "COM2:";
+  tnc->trouble = "no such device, retrying every 1 s";
+  tnc::WatchTncLink(lk);
+  EXPECT_EQ(fx.Text(1, 17, 60), PadTo("COM2: COM1: no such device, retrying every 1 s", 60));
+  const int flags = lk.core.textRows - 1;
+  EXPECT_EQ(fx.Text(flags, 51, 7), "|noTNC|");
+  const int charWidth = 8, y = (flags - 1) * lk.core.charHeight + lk.core.charHeight / 2;
+  bool red = false;
+  for (int x = 51 * charWidth; x < 56 * charWidth; ++x) red |= fx.Pixel(x, y) == 12;
+  EXPECT_TRUE(red);
+
+  tnc->trouble = "no such device, retrying every 2 s";  // a new attempt failed
+  tnc::WatchTncLink(lk);
+  EXPECT_EQ(fx.Text(flags, 51, 7), "|noTNC|");
+  tnc->trouble.clear();
+  tnc::WatchTncLink(lk);
+  EXPECT_EQ(fx.Text(flags, 51, 6), "|VIA R");
+  EXPECT_EQ(lk.tnc.tncTrouble, "");
+}
+
 TEST_F(TncFixture, LinkChangesShowInTheStatusField) {
   tnc->linkChange = -1;
   tnc::WatchTncLink(lk);

@@ -40,6 +40,8 @@ class ScheduledPort : public platform::MemoryPort {
   }
   int linkChange = 0;  // handed out once by TakeLinkChange
   int TakeLinkChange() override { return std::exchange(linkChange, 0); }
+  std::string trouble;  // what Trouble says: "" while up
+  std::string Trouble() const override { return trouble; }
 
  private:
   struct Due {
