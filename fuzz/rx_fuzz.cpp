@@ -142,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lk->cfg.junkFilter = flag(5);
   lk->cfg.dxClusterMode = flag(6) != 0 && flag(5) != 0 ? -1 : 0;
   lk->cfg.cwEnabled = flag(6);
+  // Today's forms, answered in today's forms, with the gateway filter.
+  lk->cfg.modernFormats = flag(1);
   lk->core.screenName = (sw & 0x80) ? "VIEW" : "MAP";
 
   // Half full or full, by the switches: tables filled once through the

@@ -28,6 +28,9 @@ namespace {
 using core::Settings;
 
 constexpr std::string_view kMaxPeriodComment = ", Maximum time period between packets";
+// The line after the 48 field lines; readers of the older layout stop
+// before it, and a file without it keeps the older forms.
+constexpr std::string_view kModernComment = ", Modern formats (today's packet forms)";
 constexpr std::string_view kDefaultMapList = "MAPLIST.USA";
 constexpr int kPathEntryWidth = 64;
 constexpr int kFirstPathLine = 30, kLastPathLine = 41;
@@ -305,6 +308,9 @@ bool ReadSettingsText(Lork& lk, std::string_view text) {
     if (line.size() > kMaxConfigLine) line.resize(kMaxConfigLine);
     ReadLine(lk, ++n, line);
   }
+  while (n >= kConfigLines && in.ReadLine(line)) {
+    if (line.find(", Modern formats") != std::string::npos) lk.cfg.modernFormats = core::On(Val(line)) ? -1 : 0;
+  }
   KeepSane(lk);
   if (n < kConfigLines) {
     lk.core.lastError = platform::kErrPastEnd;
@@ -357,6 +363,8 @@ std::string SettingsText(Lork& lk) {
       put(WriteFieldLine(lk, *LayoutLine(n)));
     }
   }
+  // Written only when on: a station that keeps the older forms keeps its file as it was.
+  if (core::On(lk.cfg.modernFormats)) put(NumText(lk.cfg.modernFormats) + " " + std::string(kModernComment));
   return out;
 }
 
@@ -403,6 +411,14 @@ void SaveSettings(Lork& lk) {
   RememberDxReturnView(lk);
 }
 
+void UseModernFormats(Lork& lk) {
+  auto& c = lk.cfg;
+  c.modernFormats = -1;
+  c.showOthers = 0;
+  if (!core::On(c.hfBand)) c.digiPath = " VIA WIDE1-1,WIDE2-1";
+  lk.tx.tncPath = c.digiPath;
+}
+
 void ApplyDemoSettings(Lork& lk) {
   Settings& c = lk.cfg;
   c.tncPortName = "SIM:";
@@ -411,6 +427,7 @@ void ApplyDemoSettings(Lork& lk) {
   c.mapCentreLat = 38.9;
   c.mapCentreLon = 76.5;
   c.viewRange = 64;
+  UseModernFormats(lk);
   stations::MakeStamps(lk);
   const std::string head = PadTo("N0CALL", 9) + " " + lk.stations.stampRecved + lk.stations.stampEntered;
   lk.stations.PositsTable[0] =

@@ -159,6 +159,7 @@ void FirstRunSetup(Lork& lk) {
   }
 
   OtherPortQuestions(lk);
+  UseModernFormats(lk);
 
   lk.core.screenName = "MAP";
   map::PlotCur(lk);

@@ -81,6 +81,10 @@ void WideMenu(Lork& lk);
 // Alt-B: a new beacon text.
 void BeaconTextCommand(Lork& lk);
 
+// A station made now (first run, --demo): today's packet forms, every
+// destination taken, the path of today's digipeaters.
+void UseModernFormats(Lork& lk);
+
 // The demo station (--demo): N0CALL on the simulated TNC "SIM:", map centre
 // 38.9 N 76.5 W at range 64. The Lork form sets those settings in `lk` and
 // writes them under lk.core.configExt; the other forms write

@@ -30,7 +30,7 @@ constexpr std::string_view kSetupMenu = "SETUP:  GPS..., Modes..., Other..., POS
 constexpr std::string_view kOtherMenu =
     "OTHER:  AvgGndLvl, Beeps, DFSP, EGA, Game, MagVar, Redraw, ScrnSavr, Zone";
 constexpr std::string_view kModesMenu =
-    "MODES:  Amtor, altNet, DX, Grid-sq, Master, Space, sPecial, slaVe, mscaT";
+    "MODES:  Amtor, altNet, DX, Grid-sq, Master, Space, sPecial, slaVe, mscaT, modErn";
 constexpr std::string_view kGpsMenu =
     "GPS OPTNS:  ARNAV, DGPS, GGA, HSP, Klynas, NMEAlog, Off-GPS, SPM, Timesync";
 
@@ -223,6 +223,10 @@ std::string ModesMenu(Lork& lk) {
     }
   } else if (key == "T") {
     transmit::MeteorScatterToggle(lk);
+  } else if (key == "E") {
+    // Own packets in today's forms, to the software destination.
+    Toggle(c.modernFormats);
+    tnc::InitTnc(lk);
   } else if (key == "S") {
     Toggle(c.spaceMode);
     c.gdinto = c.spaceMode;

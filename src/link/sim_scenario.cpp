@@ -8,6 +8,7 @@
 #include <queue>
 
 #include "core/text.h"
+#include "link/sim_scenario_modern.h"
 #include "platform/clock.h"
 
 namespace lork::link {
@@ -175,6 +176,9 @@ std::string Rmc(double epoch, double lat, double lon, double knots, double cours
   return "$" + body + "*" + NmeaChecksum(body);
 }
 
+// The software destination of the stations that send today's forms.
+constexpr const char* kModernDest = "APZSIM";
+
 const char* const kPrefixes[] = {"N0", "K0", "W0", "N9", "K9", "W9", "KB0", "KC9", "WA0", "WB9"};
 const char* const kSuffixes[] = {"SIM", "SIA", "SIB", "SIC", "SID", "SIE", "SIF", "SIG", "SIH", "SIJ",
                                  "SIK", "SIL", "SIN", "SIP", "SIR", "SIT", "SIV", "SIX", "SIZ", "SMX"};
@@ -225,6 +229,10 @@ struct Station {
   int path = 0;     // 0 direct, 1 direct and via the digipeater, 2 via the digipeater only
   bool wide2 = false;
   std::string dest = "LORK";
+  // Sends today's forms ("=" and compressed positions, destination-encoded
+  // mobiles, ":" messages, ";" objects, "_" weather) to a software
+  // destination.
+  bool modern = false;
   double period = 180;
   int cycle = 0;
   int msgNumber = 0;
@@ -444,6 +452,14 @@ struct SimScenario::Impl {
       }
       st.push_back(std::move(s));
     }
+    // About half the stations run today's software: every other one, the
+    // digipeater, the "LORK DE" TNCs and the GPS-wired mobiles apart.
+    for (size_t i = 1; i < st.size(); i += 2) {
+      Station& s = st[i];
+      if (s.role == SimRole::kLorkDe || s.form == Form::kRmc) continue;
+      s.modern = true;
+      s.dest = kModernDest;
+    }
 
     // Beacon periods: mobiles twice as often as fixed sites; together
     // a little over half the channel, the rest is digipeated copies and
@@ -611,6 +627,15 @@ struct SimScenario::Impl {
   }
 
   std::string Positioned(const Station& s, const std::string& stamp, Form form, const std::string& comment) const {
+    if (s.modern) {
+      // Plain reports as "=", the others compressed with a "z" time.
+      if (form == Form::kPlain) return "=" + LatLon(s.lat, s.lon) + s.symbol + Ext(s) + comment + Altitude(s);
+      const bool mobile = s.role == SimRole::kMobile;
+      return "@" + stamp + "z" +
+             sim::CompressedPosition(s.lat, s.lon, '/', s.symbol, mobile ? static_cast<int>(std::lround(s.course)) : -1,
+                                     mobile ? static_cast<int>(std::lround(s.speed)) : -1) +
+             (mobile ? "" : s.ext) + comment;
+    }
     std::string body = LatLon(s.lat, s.lon) + s.symbol + Ext(s) + comment;
     switch (form) {
       case Form::kStamped: return "@" + stamp + "/" + body;
@@ -633,9 +658,20 @@ struct SimScenario::Impl {
     out.push_back(std::move(e));
   }
 
+  // A fixed site's height, in today's comment form.
+  static std::string Altitude(const Station& s) {
+    return s.role == SimRole::kMobile ? "" : " /A=" + Digits(100 + static_cast<long>(std::fabs(s.lat * 1000)) % 900, 6);
+  }
+
   void Mobile(int i, double at, const std::string& stamp) {
     Station& s = st[static_cast<size_t>(i)];
     Move(s, at);
+    if (s.modern && (s.form == Form::kCompact || s.form == Form::kCompactComment)) {
+      auto [dest, info] = sim::DestinationEncoded(s.lat, s.lon, static_cast<int>(std::lround(s.course)),
+                                                  static_cast<int>(std::lround(s.speed)), s.symbol);
+      Send(i, dest, info + (s.form == Form::kCompactComment ? "]" + s.comment : ""), at);
+      return;
+    }
     switch (s.form) {
       case Form::kCompact:
       case Form::kCompactComment: {
@@ -658,11 +694,28 @@ struct SimScenario::Impl {
   void Weather(int i, double at, const std::string& stamp) {
     Station& s = st[static_cast<size_t>(i)];
     WeatherDrift(s);
+    // Every other report of a modern station comes from its older sensor
+    // box, in the raw form to its old destination.
+    if (s.modern && s.cycle % 2 == 0) {
+      const std::string fields = "g" + Three(s.wspd * 1.4) + "t" + TempText(s.temp) + "r" + Digits(s.rainHour, 3) +
+                                 "p" + Digits(s.rain % 1000, 3) + "P" + Digits(s.rain % 1000, 3) + "h" +
+                                 Digits(std::lround(s.hum) % 100, 2) + "b" + Digits(std::lround(s.press * 10), 5);
+      const long dir = std::lround(s.wdir) % 360 == 0 ? 360 : std::lround(s.wdir) % 360;
+      if (s.form == Form::kWxPos || s.cycle % 4 == 1) {
+        Send(i, s.dest, "@" + stamp + "z" + LatLon(s.lat, s.lon) + "_" + Digits(dir, 3) + "/" + Three(s.wspd) + fields,
+             at);
+      } else {
+        const WallTime w = Wall(at);
+        Send(i, s.dest,
+             "_" + Digits(w.month, 2) + Stamp(at) + "c" + Digits(dir, 3) + "s" + Three(s.wspd) + fields + "wSIM", at);
+      }
+      return;
+    }
     // Raw-form stations give their position now and then, so that they
     // are not left at the zero position.
     if (s.form == Form::kWxPos || s.cycle % 4 == 1) {
       std::string body = LatLon(s.lat, s.lon) + WxText(s);
-      Send(i, "LORK", s.cycle % 2 ? "!" + body : "@" + stamp + "/" + body, at);
+      Send(i, s.modern ? "WX" : "LORK", s.cycle % 2 ? "!" + body : "@" + stamp + "/" + body, at);
       return;
     }
     long dir = std::lround(s.wdir), mph = std::lround(s.wspd);
@@ -689,7 +742,7 @@ struct SimScenario::Impl {
                "----" + Hex(std::lround(s.hum * 10), 4) + "--------";
         break;
     }
-    Send(i, s.dest, info, at);
+    Send(i, s.modern ? "WX" : s.dest, info, at);
   }
 
   // ------------------------------------------------------------ side traffic
@@ -720,14 +773,18 @@ struct SimScenario::Impl {
     int a = RandomStation(false), b = RandomStation(false);
     if (a < 0 || b < 0 || a == b) return;
     int n = NextNumber(st[static_cast<size_t>(a)]);
-    std::string line = PadTo(st[static_cast<size_t>(b)].call, 9) + ":" + rng.Pick(kTrafficTexts) + "{" + std::to_string(n);
-    Send(a, "LORK", line, now);
+    const bool aModern = st[static_cast<size_t>(a)].modern, bModern = st[static_cast<size_t>(b)].modern;
+    std::string line = std::string(aModern ? ":" : "") + PadTo(st[static_cast<size_t>(b)].call, 9) + ":" +
+                       rng.Pick(kTrafficTexts) + "{" + std::to_string(n);
+    Send(a, aModern ? kModernDest : "LORK", line, now);
     double t = now;
     if (rng.Chance(0.2)) {  // not heard the first time: sent again
       t += rng.Uniform(25, 40);
-      ScheduleFrameOf(a, "LORK", line, t);
+      ScheduleFrameOf(a, aModern ? kModernDest : "LORK", line, t);
     }
-    ScheduleFrameOf(b, "LORK", PadTo(st[static_cast<size_t>(a)].call, 9) + ":ack" + std::to_string(n),
+    ScheduleFrameOf(b, bModern ? kModernDest : "LORK",
+                    std::string(bModern ? ":" : "") + PadTo(st[static_cast<size_t>(a)].call, 9) + ":ack" +
+                        std::to_string(n),
                     t + rng.Uniform(4, 20));
   }
 
@@ -767,7 +824,9 @@ struct SimScenario::Impl {
       return;
     }
     ++m.tries;
-    Send(m.station, "LORK", PadTo(op, 9) + ":" + m.text + "{" + std::to_string(m.number), now);
+    const bool modern = st[static_cast<size_t>(m.station)].modern;
+    Send(m.station, modern ? kModernDest : "LORK",
+         std::string(modern ? ":" : "") + PadTo(op, 9) + ":" + m.text + "{" + std::to_string(m.number), now);
     static const double kRetry[] = {30, 60, 120, 240};
     if (m.tries <= 4) {
       Schedule(now + kRetry[m.tries - 1] + rng.Uniform(0, 10), Action::kMsgRetry, -1, id);
@@ -780,15 +839,19 @@ struct SimScenario::Impl {
     int i = RandomStation();
     if (i < 0) return;
     static const std::vector<std::string> names = {"BLN1", "BLN2", "BLN3", "BLNA", "BLNB", "BLN1WX"};
-    Send(i, "LORK", PadTo(rng.Pick(names), 9) + ":" + rng.Pick(kBulletinTexts), now);
+    const bool modern = st[static_cast<size_t>(i)].modern;
+    Send(i, modern ? kModernDest : "LORK",
+         std::string(modern ? ":" : "") + PadTo(rng.Pick(names), 9) + ":" + rng.Pick(kBulletinTexts), now);
   }
 
   void Object() {
+    // Every other object is placed by a site running today's software.
+    const bool modernOwner = nextObject % 2 == 1;
     SimObject& o = objects[nextObject];
     nextObject = (nextObject + 1) % objects.size();
     int owner = 0;
     for (size_t i = 1; i < st.size(); ++i)
-      if (st[i].role == SimRole::kFixed) {
+      if (st[i].role == SimRole::kFixed && st[i].modern == modernOwner) {
         owner = static_cast<int>(i);
         break;
       }
@@ -802,6 +865,12 @@ struct SimScenario::Impl {
       RandomSpot(kSimRadiusDeg * 0.7, o.lat, o.lon);
     }
     o.sent = true;
+    if (st[static_cast<size_t>(owner)].modern) {
+      Send(owner, kModernDest,
+           ";" + PadTo(o.def.name, 9) + mark + Stamp(now) + "z" + LatLon(o.lat, o.lon) + o.def.symbol + o.def.comment,
+           now);
+      return;
+    }
     Send(owner, "LORK",
          PadTo(o.def.name, 9) + mark + Stamp(now) + "/" + LatLon(o.lat, o.lon) + o.def.symbol + o.def.comment, now);
   }
@@ -910,7 +979,14 @@ struct SimScenario::Impl {
         if (st[i].role == SimRole::kWeather) Schedule(now + rng.Uniform(2, 30), Action::kExtraBeacon, static_cast<int>(i));
       return;
     }
-    if (info.size() < 11 || info[9] != ':') return;
+    // Today's form: ":" before the addressee, answered the same way.
+    const bool modern = info.size() >= 12 && info[0] == ':' && info[10] == ':';
+    const std::string body = modern ? info.substr(1) : info;
+    if (body.size() < 11 || body[9] != ':') return;
+    AnswerOperator(f, body, modern);
+  }
+
+  void AnswerOperator(const UiFrame& f, const std::string& info, bool modern) {
     std::string addressee = RTrim(info.substr(0, 9));
     int i = FindStation(addressee);
     if (i < 0) return;
@@ -943,8 +1019,9 @@ struct SimScenario::Impl {
     a.key = key;
     a.event.at = a.at;
     a.event.frame.src = st[static_cast<size_t>(i)].addr;
-    a.event.frame.dest = Addr("LORK");
-    a.event.frame.info = PadTo(AddressText(f.src), 9) + ":ack" + std::string(1, info.back());
+    a.event.frame.dest = Addr(modern ? kModernDest : "LORK");
+    a.event.frame.info = std::string(modern ? ":" : "") + PadTo(AddressText(f.src), 9) + ":ack" +
+                         info.substr(info.rfind('{') + 1);
     double t = a.at;
     queue.push(std::move(a));
     // Now and then a word back, once the line is first heard.

@@ -10,7 +10,8 @@ namespace lork::map {
 void SettingsLine(Lork& lk) {
   using core::On;
   const auto& c = lk.cfg;
-  std::string f = "     ";
+  // Today's packet forms on (MODES "modErn").
+  std::string f = On(c.modernFormats) ? " MOD " : "     ";
 
   std::string device = On(c.wxStationDevice) ? "| wx  " : "| TNC ";
   if (On(c.acarsDevice)) device = "|acars";

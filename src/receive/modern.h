@@ -25,6 +25,10 @@ struct Lork;
 
 namespace lork::receive {
 
+// The destination of own packets under modern formats: the program's
+// software identifier.
+inline constexpr const char* kSoftwareDestination = "APLORK";
+
 // The "modern formats" setting is on.
 bool ModernFormats(const Lork& lk);
 

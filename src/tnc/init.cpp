@@ -12,6 +12,7 @@
 #include "stations/table.h"
 #include "tnc/commands.h"
 #include "tnc/ports.h"
+#include "receive/modern.h"
 
 namespace lork::tnc {
 
@@ -35,7 +36,9 @@ std::string OwnLocator(Lork& lk) {
 // The UNPROTO destination of the mode in force; later rules win.
 std::string UnprotoFor(Lork& lk) {
   const auto& cfg = lk.cfg;
-  std::string un = On(cfg.specialMode) ? "UN SPCL" : "UN LORK";
+  std::string un = On(cfg.specialMode)        ? "UN SPCL"
+                   : receive::ModernFormats(lk) ? std::string("UN ") + receive::kSoftwareDestination
+                                                : "UN LORK";
   if (const std::string alt = Trim(cfg.altNetTo); !alt.empty()) un = "UN " + alt;
   if (On(cfg.gridSquareMode)) un = "UN QTH";
   const bool meteor = On(lk.tx.meteorScatterMode);

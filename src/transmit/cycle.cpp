@@ -20,6 +20,7 @@
 #include "transmit/own_position.h"
 #include "transmit/paths.h"
 #include "transmit/screens.h"
+#include "receive/modern.h"
 
 namespace lork::transmit {
 
@@ -172,7 +173,9 @@ void BeaconPass(Lork& lk) {
       SendToTnc(lk, 1, RTrim(Mid(OwnLatest(lk), 26)));
     } else {
       BeaconDialogue(lk);
-      SendToTnc(lk, 2, RTrim(Mid(OwnLatest(lk), 18)));
+      // Today's decoders read a beacon text as a status report.
+      const std::string text = RTrim(Mid(OwnLatest(lk), 18));
+      SendToTnc(lk, 2, (receive::ModernFormats(lk) && Left(text, 1) != ">" ? ">" : "") + text);
     }
   }
   if (!forced) {
@@ -268,7 +271,7 @@ void MessagePass(Lork& lk, const std::string& kind) {
         NamedPathLookup(lk, route);
       else
         PathSelect(lk, 1);
-      SendToTnc(lk, 2, Mid(line, 4));
+      SendToTnc(lk, 2, (receive::ModernFormats(lk) ? ":" : "") + Mid(line, 4));
       if (!forced) {
         double period = 1.5 * tx.msgSendPeriod[slot] + 2;
         if (!permanent) period = std::min(period, cfg.maxPeriod);

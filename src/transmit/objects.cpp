@@ -16,6 +16,7 @@
 #include "stations/table.h"
 #include "tnc/ports.h"
 #include "transmit/cycle.h"
+#include "receive/modern.h"
 
 namespace lork::transmit {
 
@@ -410,8 +411,17 @@ void SendObject(Lork& lk, char mark, int slot) {
   if (slot < 1 || slot >= static_cast<int>(st.PositsTable.size())) return;
   std::string& rec = st.PositsTable[static_cast<size_t>(slot)];
   rec = PadTo(rec, kPositWidth);
-  SendToTnc(lk, 2, ObjectPacket(rec, mark));
+  SendToTnc(lk, 2, receive::ModernFormats(lk) ? ModernObjectPacket(rec, mark) : ObjectPacket(rec, mark));
   SetCols(rec, stations::kColRecved, PadTo(Left(st.stampRecved, 6), 6));
+}
+
+std::string ModernObjectPacket(const std::string& record, char mark) {
+  const std::string rec = PadTo(record, kPositWidth);
+  std::string stamp = Cols(rec, 19, 25);
+  // Today's decoders want a time they can read; "z" when it is none.
+  if (stamp.find_first_not_of("0123456789", 0) < 6 || std::string_view("z/h").find(stamp[6]) == std::string_view::npos)
+    stamp = Left(PadTo(Mid(rec, 11, 6), 6), 6) + "z";
+  return RTrim(";" + Left(rec, 9) + (mark == '_' ? "_" : "*") + stamp + Mid(rec, 26));
 }
 
 std::string ObjectPacket(const std::string& record, char mark) {

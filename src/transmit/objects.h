@@ -50,6 +50,8 @@ bool ValidLatLon(const std::string& position);
 // The text of an object packet: name, "*" (live) or "_" (killed), then the
 // record from its time stamp on, trailing blanks removed.
 std::string ObjectPacket(const std::string& record, char mark);
+// The same in today's form: ";" + name + "*" or "_" + time + position.
+std::string ModernObjectPacket(const std::string& record, char mark);
 // The size digit pair of an area object spanning `degrees`: at most 99.
 int AreaSize(double degrees);
 // The three callsign characters numbered own objects are named after.

@@ -95,6 +95,8 @@ class DirewolfTx : public ::testing::Test {
     ASSERT_NE(sim, std::string::npos) << lines[3];
     lines[3].replace(sim, 4, "KISSTCP:127.0.0.1:8001");
     lines[8] = kPath;
+    // The older packet forms: without the demo's "modern formats" line.
+    std::erase_if(lines, [](const std::string& l) { return l.find(", Modern formats") != std::string::npos; });
     std::string text;
     for (const auto& l : lines) text += l + "\r\n";
     WriteFile(cfg, text);

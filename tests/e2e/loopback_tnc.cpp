@@ -93,6 +93,9 @@ bool UseLoopbackTnc(const std::filesystem::path& station, int port) {
   const size_t at = text.find("SIM:");
   if (at == std::string::npos || port <= 0) return false;
   text.replace(at, 4, "TCP:127.0.0.1:" + std::to_string(port));
+  // The older packet forms: the demo's "modern formats" line goes.
+  if (const size_t m = text.find(", Modern formats"); m != std::string::npos)
+    text.erase(text.rfind("\r\n", m) + 2, text.find("\r\n", m) + 2 - (text.rfind("\r\n", m) + 2));
   WriteFile(cfg, text);
   return true;
 }

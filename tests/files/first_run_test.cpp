@@ -90,7 +90,7 @@ TEST(FirstRunSetup, ShortCallsignAndNoTnc) {
   EXPECT_EQ(c.tncPortName, "NONE");
   EXPECT_EQ(c.tncPortUsed, 0);
   EXPECT_EQ(c.transmitEnabled, 0);
-  EXPECT_EQ(c.digiPath, " VIA RELAY");
+  EXPECT_EQ(c.digiPath, " VIA WIDE1-1,WIDE2-1");
   EXPECT_EQ(c.tncBaud, "4800");
   EXPECT_EQ(c.utcOffsetHours, -5);
   EXPECT_EQ(c.zuluClock, 0);

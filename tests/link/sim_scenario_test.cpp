@@ -1,5 +1,6 @@
 // The simulated channel: determinism, and every line in a form the
 // program decodes, checked here with small readers of our own.
+#include "receive/modern.h"
 #include "link/sim_scenario.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,31 @@ struct Checker {
     return true;
   }
 
+  // Today's forms, read with the program's own decoder of them.
+  void Modern(const std::string& line, const std::string& dest, const std::string& info) {
+    using receive::modern::ParseMicE;
+    using receive::modern::ParsePosition;
+    const auto near = [&](const auto& p, const char* kind) {
+      return p && Near(p->lat, p->lon) ? Ok(kind) : Fail(line, std::string("today's ") + kind);
+    };
+    if (info.empty()) return Fail(line, "short information");
+    switch (info[0]) {
+      case '`': return near(ParseMicE(dest, info), "dest-encoded");
+      case '=': return near(ParsePosition(info.substr(1)), "equals");
+      case '@': {
+        const auto p = ParsePosition(info.substr(8));
+        return near(p, p && p->sym == '_' ? "modern-wx-position" : "compressed");
+      }
+      case '_': return info.size() > 20 && info[9] == 'c' ? Ok("modern-wx") : Fail(line, "today's weather");
+      case ';': return near(ParsePosition(info.substr(18)), info[10] == '*' ? "modern-object" : "modern-kill");
+      case ':':
+        if (info.size() < 12 || info[10] != ':') return Fail(line, "today's message");
+        return Ok(info.substr(1, 3) == "BLN" ? "modern-bulletin" : info.substr(11, 3) == "ack" ? "modern-ack" : "modern-message");
+      case '>': return Ok("status");
+      default: return Fail(line, "today's form");
+    }
+  }
+
   void Check(const std::string& line) {
     if (line.size() > 128) return Fail(line, "longer than 128");
     if (line.starts_with("LORK DE ")) return LorkDe(line);
@@ -171,6 +197,7 @@ struct Checker {
     std::string info = line.substr(static_cast<size_t>(colon));
     std::string type = Left(dest, 2);
     bool compact = !info.empty() && info[0] == '\x1c';
+    if (dest == "APZSIM" || (!info.empty() && info[0] == '`')) return Modern(line, dest, info);
     static const std::set<std::string> accepted = {"LO", "BE", "MA", "ID", "CQ", "DF", "SK",
                                                    "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
     if (!compact && !accepted.count(type)) return Fail(line, "destination type");
@@ -296,6 +323,9 @@ TEST(SimScenario, EveryLineIsAFormTheProgramDecodes) {
     for (const char* kind : {"plain", "stamped", "stamped/", "compact", "nmea", "wx*", "wx#", "wx!!", "wx$ULT",
                              "wx-position", "object", "kill", "lorkde", "bulletin", "message", "ack",
                              "to-operator", "query", "status", "id", "cmd:", "connect"})
+      EXPECT_GT(check.kinds[kind], 0) << kind << " at " << c.lat << "," << c.lon;
+    for (const char* kind : {"dest-encoded", "equals", "compressed", "modern-wx-position", "modern-wx", "modern-object",
+                             "modern-message", "modern-ack", "modern-bulletin"})
       EXPECT_GT(check.kinds[kind], 0) << kind << " at " << c.lat << "," << c.lon;
   }
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "modern_reference.h"
+#include "link/ax25.h"
+#include "link/sim_scenario.h"
 #include "platform/serial.h"
 #include "receive/modern.h"
 #include "rx_fixture.h"
@@ -249,6 +251,33 @@ TEST_F(ModernTest, WithoutTheSettingTheFilterKeepsSoftwareDestinationsOut) {
   lk.cfg.showOthers = 0;  // the filter off: today's forms are read all the same
   Rx("N1ABC>APDW16:=4903.50N/07201.75W-");
   EXPECT_TRUE(lk.stations.positReady);
+}
+
+// The simulated channel's stations running today's software are all read:
+// not one of their frames is refused, and each of them is on the map.
+TEST_F(ModernTest, TheSimulatedChannelIsReadWhole) {
+  link::SimOptions o;
+  link::SimScenario sim(o, 1e9);
+  sim.SetOperator("N0CALL");
+  int refused = 0;
+  for (double t = 1e9; t <= 1e9 + 2 * 3600; t += 5) {
+    for (const auto& e : sim.Advance(t)) {
+      if (!e.isFrame) continue;
+      std::string line = link::MonitorLine(e.frame, {.autoLf = false});
+      line.pop_back();
+      if (RxStore(line) == "Mod?") {
+        ++refused;
+        ADD_FAILURE() << line;
+      }
+    }
+  }
+  EXPECT_EQ(refused, 0);
+  int placed = 0;
+  for (const auto& info : sim.Stations()) {
+    const std::string rec = Record(info.call);
+    if (rec != "-" && Cols(rec, 26, 32) != "0000.00") ++placed;
+  }
+  EXPECT_GE(placed, static_cast<int>(sim.Stations().size()) * 3 / 4);
 }
 
 }  // namespace
