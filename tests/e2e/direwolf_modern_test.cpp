@@ -1,0 +1,182 @@
+// A station made today (the demo configuration: modern formats on, the
+// destination-type filter off, the WIDE1-1,WIDE2-1 path) on a KISSTCP port
+// to Debian's direwolf: stations in today's forms reach the map and the
+// POSITS list, a ":" message to the operator is shown and acknowledged in
+// its form, and what the station sends is read as valid by direwolf's own
+// frame decoder.
+//
+// Skipped without direwolf and its tools, sox or root.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../receive/modern_reference.h"
+#include "direwolf_support.h"
+#include "files/settings.h"
+#include "lork_run.h"
+
+namespace lork::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+constexpr const char* kHeader = "K0ABC-9>APLORK,WIDE1-1,WIDE2-1:";
+
+// Today's forms as stations send them: destination-encoded, compressed,
+// "=" with altitude, an object, and a message for the operator.
+const std::vector<std::string> kHeard = {
+    "N1MIC-9>S8PW4T,WIDE1-1:`h@\"l+\\>/]Mobile",
+    "N2CMP>APDW16,WIDE2-1:=/:qYB;`3Fk7P[",
+    "N3EQU>APDW16:=3852.00N/07632.00W-Fixed /A=000400",
+    "N4OBJ>APDW16:;FLOOD    *251200z3851.00N/07631.00Ww Water over road",
+    "W1ABC>APDW16,WIDE2-1::K0ABC-9  :are you there?{7",
+};
+
+std::string Listed(const std::vector<std::string>& frames) {
+  std::string all;
+  for (const auto& f : frames) all += "  " + f + "\n";
+  return all.empty() ? "  (nothing)\n" : all;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+class DirewolfModern : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = DirewolfSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    net_ = std::make_unique<PrivateNetwork>();
+    if (!net_->ok()) GTEST_SKIP() << "no private network namespace here";
+    char tmpl[] = "/tmp/dwXXXXXX";  // direwolf refuses long output names
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    dir_ = tmpl;
+    WritePeerConfig(dir_);
+    ASSERT_TRUE(InitStation(dir_));
+    ASSERT_TRUE(files::WriteDemoConfig(dir_ / "station"));
+    const fs::path cfg = dir_ / "station" / "CFIGacar.LRK";
+    std::vector<std::string> lines = Split(ReadFile(cfg));
+    ASSERT_GE(lines.size(), 49u);
+    lines[0] = "K0ABC-9   010000 @010000/3854.00N/07630.00W-Lork today";
+    lines[1] = "K0ABC-9   010000 Lork beacon today";
+    const size_t sim = lines[3].find("SIM:");
+    ASSERT_NE(sim, std::string::npos) << lines[3];
+    lines[3].replace(sim, 4, "KISSTCP:127.0.0.1:8001");
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    WriteFile(cfg, text);
+    dw_ = std::make_unique<Direwolf>(dir_);
+    ASSERT_TRUE(dw_->Feed(Silence(0.5)));
+    ASSERT_TRUE(dw_->WaitLog("KISS", 5)) << "direwolf did not start: " << dw_->Log();
+  }
+  void TearDown() override {
+    if (program_.joinable()) program_.join();
+    dw_.reset();
+    net_.reset();
+    if (!dir_.empty()) {
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+    }
+  }
+
+  bool WaitSentStarting(const std::string& head, double seconds) {
+    const auto end = Steady::now() + std::chrono::duration<double>(seconds);
+    while (Steady::now() < end) {
+      WaitTransmitQuiet(dir_, 0.5, 5);
+      for (const auto& f : SentFrames(dir_))
+        if (f.rfind(head, 0) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+  }
+
+  std::unique_ptr<PrivateNetwork> net_;
+  std::unique_ptr<Direwolf> dw_;
+  fs::path dir_;
+  std::thread program_;
+  RunResult result_;
+};
+
+TEST_F(DirewolfModern, TodaysStationsAreHeardAndHearUs) {
+  // A message composed with S, an object added at the map cursor, then
+  // the POSITS list and the messages page.
+  WriteFile(dir_ / "keys",
+            "wait 3\nkey I\nkey A\nenter\nenter\ntext OBJ1\nenter\nenter\nenter\nenter\nenter\nenter\nkey Y\n"
+            "wait 3\nkey S\ntext w2xyz\nenter\ntext hello in todays form\nenter\n"
+            "wait 30\nkey P\nwait 1\nscreen-text posits.txt\nesc\nwait 1\nkey R\nwait 1\nscreen-text msgs.txt\n"
+            "wait 1\nquit\n");
+  RunSpec run;
+  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", "50", "--time-scale", "1"};
+  run.cwd = dir_;
+  run.timeLimitSeconds = 80;
+  program_ = std::thread([this, run] { result_ = RunLork(run); });
+
+  // Heard once the start-up dialogue with the TNC is over.
+  ASSERT_TRUE(WaitSentStarting(std::string(kHeader) + ">", 30)) << Listed(SentFrames(dir_)) << dw_->Log();
+  const std::string heard = AudioOf(dir_, kHeard, "rx");
+  ASSERT_FALSE(heard.empty()) << "gen_packets or sox failed";
+  const std::string ack = std::string(kHeader) + ":W1ABC    :ack7";
+  bool acked = false;
+  for (int tries = 0; tries < 3 && !acked; ++tries) {
+    ASSERT_TRUE(dw_->Feed(heard + Silence(0.5)));
+    acked = WaitSentStarting(ack, 6);
+  }
+  program_.join();
+  WaitTransmitQuiet(dir_, 1.5, 10);
+  ASSERT_EQ(result_.exitCode, 0) << result_.err;
+  const std::vector<std::string> sent = SentFrames(dir_);
+  EXPECT_TRUE(acked) << Listed(sent) << dw_->Log();
+
+  const std::string posits = ReadFile(dir_ / "posits.txt");
+  for (const char* call : {"N1MIC-9", "N2CMP", "N3EQU", "FLOOD"})
+    EXPECT_NE(posits.find(call), std::string::npos) << call << " not listed:\n" << posits;
+  const std::string msgs = ReadFile(dir_ / "msgs.txt");
+  EXPECT_NE(msgs.find("are you there?"), std::string::npos) << msgs;
+
+  // What went out, read by direwolf's decoder: status, message, object.
+  bool status = false, message = false, object = false;
+  for (const auto& f : sent) {
+    if (f.rfind(kHeader, 0) != 0) continue;
+    const std::string info = f.substr(std::string(kHeader).size());
+    if (info == ">Lork beacon today") status = true;
+    if (info == ":W2XYZ    :hello in todays form{1") message = true;
+    if (info.rfind(";OBJ1     *", 0) == 0) object = true;
+  }
+  EXPECT_TRUE(status && message && object) << Listed(sent);
+  if (!receive::testing::HaveReferenceDecoder()) GTEST_SKIP() << "decode_aprs is not installed";
+  for (const auto& f : sent) {
+    if (f.rfind(kHeader, 0) != 0) continue;
+    const auto ref = receive::testing::ReferenceDecode(f);
+    ASSERT_GE(ref.lines.size(), 2u) << f;
+    const std::string& kind = ref.lines[1];
+    for (const char* bad : {"ERROR", "Unknown", "Invalid", "invalid"})
+      EXPECT_EQ(kind.find(bad), std::string::npos) << f << "\n" << kind;
+    if (f.find(":W2XYZ") != std::string::npos) {
+      EXPECT_EQ(ref.msgNumber, "1");
+      EXPECT_EQ(ref.msgText, "hello in todays form{1");
+    }
+    if (f.find(";OBJ1") != std::string::npos) {
+      EXPECT_EQ(ref.name, "OBJ1");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lork::e2e
