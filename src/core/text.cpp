@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace lork {
@@ -125,6 +126,29 @@ double Val(std::string_view text) {
     size_t ed = 0;
     while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++ed;
     if (ed > 0) end = j;
+  }
+  // Plain decimals (no exponent, at most 15 digits) are exact as an
+  // integer over a power of ten, and one division rounds them as strtod
+  // does; that is nearly every number the air and the files hold.
+  if (end == i && digits <= 15) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t k = start;
+    const bool negative = text[k] == '-';
+    if (text[k] == '+' || text[k] == '-') ++k;
+    int64_t mantissa = 0;
+    int fraction = -1;
+    for (; k < end; ++k) {
+      if (text[k] == '.') {
+        fraction = 0;
+        continue;
+      }
+      mantissa = mantissa * 10 + (text[k] - '0');
+      if (fraction >= 0) ++fraction;
+    }
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kTens[fraction];
+    return negative ? -v : v;
   }
   std::string num(text.substr(start, end - start));
   if (!num.empty() && num[0] == '+') num.erase(0, 1);

@@ -157,19 +157,24 @@ int Screen::MapColour(int colour) const {
 void Screen::Touch(int page) { ++generation_[page & 1]; }
 
 const uint8_t* Screen::Pixels(int page) const {
+  FlushPage(page);
   return (page == 0 || page == 1) ? pages_[page].data() : nullptr;
 }
 
 uint64_t Screen::Generation(int page) const {
+  FlushPage(page);
   return (page == 0 || page == 1) ? generation_[page] : 0;
 }
 
 double Screen::StandardAspect() const { return 4.0 / 3.0 * height_ / kWidth; }
 
 void Screen::ClearAll() {
+  DropPending(0);
+  DropPending(1);
   for (int p = 0; p < 2; ++p) {
     std::fill(pages_[p].begin(), pages_[p].end(), 0);
     std::fill(mirror_[p].begin(), mirror_[p].end(), ' ');
+    DirtyPage(p);
     Touch(p);
   }
   row_ = col_ = 1;
@@ -189,12 +194,101 @@ void Screen::Color(int fg, int bg) {
   if (bg >= 0) bg_ = bg;
 }
 
-void Screen::DrawGlyph(int row, int col, uint8_t ch) {
+void Screen::DirtyRows(int64_t yTop, int64_t yBottom) {
+  if (yTop > yBottom) std::swap(yTop, yBottom);
+  yTop = std::max<int64_t>(yTop, 0);
+  yBottom = std::min<int64_t>(yBottom, height_ - 1);
+  // Graphics over a waiting row come after it, as they did when it was
+  // drawn at once.
+  if (pendingMask_[active_]) FlushRows(yTop, yBottom);
+  auto& gen = rowGen_[active_];
+  for (int64_t r = yTop / charHeight_; r <= yBottom / charHeight_ && r < kMaxRows; ++r) ++gen[r];
+}
+
+void Screen::DirtyPage(int page) {
+  for (auto& g : rowGen_[page & 1]) ++g;
+}
+
+void Screen::PrintRow(int row, std::string_view text, int frameColour) {
+  text = text.substr(0, std::min<size_t>(text.size(), kCols));
+  if (row < 1 || row > rows_) {
+    // Off the screen: drawn now, as Locate would have it.
+    const int keepRow = row_, keepCol = col_;
+    Locate(row, 1);
+    Print(text);
+    if (frameColour >= 0) Box(0, charHeight_ * (row - 1), kWidth - 1, charHeight_ * row - 1, frameColour);
+    Locate(keepRow, keepCol);
+    return;
+  }
+  // The cursor as Locate puts it back (a pending wrap at column 81 is lost).
+  Locate(row_, col_);
+  const uint64_t bit = uint64_t{1} << (row - 1);
+  PendingRow& p = pending_[active_][row];
+  // A waiting row that the new one covers whole is never seen: replace it.
+  if ((pendingMask_[active_] & bit) && (text.size() < p.text.size() || (p.frame >= 0 && frameColour < 0)))
+    FlushRow(active_, row);
+  p.text.assign(text);
+  p.fg = fg_;
+  p.bg = bg_;
+  p.frame = frameColour;
+  pendingMask_[active_] |= bit;
+  if (frameColour >= 0) {
+    pen_.x = kWidth - 1;
+    pen_.y = charHeight_ * row - 1;
+  }
+}
+
+void Screen::FlushRow(int page, int row) {
+  const uint64_t bit = uint64_t{1} << (row - 1);
+  if (!(pendingMask_[page] & bit)) return;
+  pendingMask_[page] &= ~bit;
+  PendingRow& p = pending_[page][row];
+  const int keepRow = row_, keepCol = col_, keepFg = fg_, keepBg = bg_, keepActive = active_;
+  const DrawPen keepPen = pen_;
+  active_ = page;
+  fg_ = p.fg;
+  bg_ = p.bg;
+  row_ = row;
+  col_ = 1;
+  Print(p.text);
+  if (p.frame >= 0) Box(0, charHeight_ * (row - 1), kWidth - 1, charHeight_ * row - 1, p.frame);
+  active_ = keepActive;
+  row_ = keepRow;
+  col_ = keepCol;
+  fg_ = keepFg;
+  bg_ = keepBg;
+  pen_ = keepPen;
+}
+
+void Screen::FlushRows(int64_t yTop, int64_t yBottom) {
+  const int64_t first = std::max<int64_t>(yTop / charHeight_ + 1, 1);
+  const int64_t last = std::min<int64_t>(yBottom / charHeight_ + 1, kMaxRows);
+  for (int64_t r = first; r <= last && pendingMask_[active_]; ++r) FlushRow(active_, static_cast<int>(r));
+}
+
+void Screen::FlushPage(int page) const {
+  if (page != 0 && page != 1) return;
+  if (!pendingMask_[page]) return;
+  auto* self = const_cast<Screen*>(this);
+  for (int r = 1; r <= kMaxRows && self->pendingMask_[page]; ++r) self->FlushRow(page, r);
+}
+
+void Screen::DropPending(int page) { pendingMask_[page & 1] = 0; }
+
+bool Screen::DrawGlyph(int row, int col, uint8_t ch) {
+  if (pendingMask_[active_] & (uint64_t{1} << (row - 1))) FlushRow(active_, row);
+  const size_t cell = static_cast<size_t>(row - 1) * kCols + (col - 1);
+  const uint32_t fgc = static_cast<uint32_t>(MapColour(fg_)), bgc = static_cast<uint32_t>(MapColour(bg_));
+  const uint32_t key = 0x80000000u | uint32_t{ch} << 8 | fgc << 4 | bgc;
+  const uint32_t gen = rowGen_[active_][row - 1];
+  if (cellKey_[active_][cell] == key && cellGen_[active_][cell] == gen) return false;
+  cellKey_[active_][cell] = key;
+  cellGen_[active_][cell] = gen;
   const Font& font = charHeight_ == 14 ? *font14_ : *font8_;
   const uint8_t* glyph = font.Rows(ch);
   const uint64_t ones = 0x0101010101010101ull;
-  const uint64_t fg = ones * static_cast<uint8_t>(MapColour(fg_));
-  const uint64_t bg = ones * static_cast<uint8_t>(MapColour(bg_));
+  const uint64_t fg = ones * static_cast<uint8_t>(fgc);
+  const uint64_t bg = ones * static_cast<uint8_t>(bgc);
   uint8_t* dst = Active() + static_cast<size_t>((row - 1) * charHeight_) * kWidth + (col - 1) * 8;
   int glyphRows = std::min(charHeight_, font.Height());
   for (int y = 0; y < charHeight_; ++y, dst += kWidth) {
@@ -202,17 +296,19 @@ void Screen::DrawGlyph(int row, int col, uint8_t ch) {
     uint64_t v = (fg & mask) | (bg & ~mask);
     std::memcpy(dst, &v, 8);
   }
-  mirror_[active_][static_cast<size_t>(row - 1) * kCols + (col - 1)] = ch;
+  mirror_[active_][cell] = ch;
+  return true;
 }
 
 void Screen::Print(std::string_view bytes) {
-  if (bytes.empty()) return;
+  bool drawn = false;
   for (unsigned char ch : bytes) {
     if (col_ > kCols) NewLine();
-    DrawGlyph(row_, col_, ch);
+    drawn |= DrawGlyph(row_, col_, ch);
     ++col_;
   }
-  Touch(active_);
+  // A text the cells already showed changes nothing a presenter shows.
+  if (drawn) Touch(active_);
 }
 
 void Screen::NewLine() {
@@ -225,6 +321,7 @@ void Screen::NewLine() {
 }
 
 void Screen::ScrollRegionUp() {
+  FlushRows(int64_t{regionTop_ - 1} * charHeight_, int64_t{regionBottom_} * charHeight_ - 1);
   uint8_t* page = Active();
   const size_t rowBytes = static_cast<size_t>(charHeight_) * kWidth;
   const int lines = regionBottom_ - regionTop_;
@@ -234,6 +331,7 @@ void Screen::ScrollRegionUp() {
   uint8_t* text = &mirror_[active_][static_cast<size_t>(regionTop_ - 1) * kCols];
   if (lines > 0) std::memmove(text, text + kCols, static_cast<size_t>(lines) * kCols);
   std::memset(text + static_cast<size_t>(lines) * kCols, ' ', kCols);
+  DirtyRows(int64_t{regionTop_ - 1} * charHeight_, int64_t{regionBottom_} * charHeight_ - 1);
   Touch(active_);
 }
 
@@ -247,14 +345,17 @@ void Screen::SetPrintRegion(int top, int bottom) {
 }
 
 void Screen::Cls() {
+  DropPending(active_);
   std::fill(pages_[active_].begin(), pages_[active_].end(), 0);
   std::fill(mirror_[active_].begin(), mirror_[active_].end(), ' ');
+  DirtyPage(active_);
   row_ = regionTop_;
   col_ = 1;
   Touch(active_);
 }
 
 std::string Screen::TextRow(int page, int row) const {
+  FlushPage(page);
   if ((page != 0 && page != 1) || row < 1 || row > kMaxRows) return std::string();
   return std::string(reinterpret_cast<const char*>(&mirror_[page][static_cast<size_t>(row - 1) * kCols]), kCols);
 }
@@ -271,6 +372,7 @@ std::string Screen::TextAt(int page, int row, int col, int len) const {
 // --- graphics ----------------------------------------------------------
 
 void Screen::PutClipped(int x, int y, int colour) {
+  DirtyRows(y, y);
   pages_[active_][static_cast<size_t>(y) * kWidth + x] = static_cast<uint8_t>(colour);
 }
 
@@ -284,6 +386,7 @@ void Screen::PSet(int x, int y, int colour) {
 }
 
 int Screen::Point(int x, int y) const {
+  FlushPage(active_);
   if (x < 0 || y < 0 || x >= kWidth || y >= height_) return -1;
   return pages_[active_][static_cast<size_t>(y) * kWidth + x];
 }
@@ -355,7 +458,19 @@ void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t
   const int64_t x0 = xMajor ? major0 : minor0, y0 = xMajor ? minor0 : major0;
   const ptrdiff_t stepMajor = xMajor ? sMajor : sMajor * kWidth;
   const ptrdiff_t stepMinor = xMajor ? sMinor * kWidth : sMinor;
+  DirtyRows(y0, xMajor ? minorAt(k1) : major1 + sMajor * k1);
   uint8_t* p = Active() + y0 * kWidth + x0;
+  if (style == 0xFFFF && steps.dMinor == 0) {
+    // Solid and straight, the frames and boxes of every screen: a span.
+    const int64_t n = k1 - k0 + 1;
+    if (xMajor) {
+      std::memset(sMajor > 0 ? p : p - (n - 1), colour, static_cast<size_t>(n));
+    } else {
+      for (int64_t k = 0; k < n; ++k, p += stepMajor) *p = colour;
+    }
+    Touch(active_);
+    return;
+  }
   unsigned bit = startPhase + static_cast<unsigned>(k0);
   for (int64_t k = k0; k <= k1; ++k, ++bit) {
     if (style == 0xFFFF || ((style >> (15 - (bit & 15))) & 1)) *p = colour;
@@ -400,6 +515,7 @@ void Screen::FillBox(int x1, int y1, int x2, int y2, int colour) {
   int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
   if (left > right || top > bottom) return;
   const uint8_t c = static_cast<uint8_t>(MapColour(colour));
+  DirtyRows(top, bottom);
   for (int y = top; y <= bottom; ++y) {
     std::memset(Active() + static_cast<size_t>(y) * kWidth + left, c, right - left + 1);
   }
@@ -441,6 +557,7 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
     if (t < 0) t += kTwoPi;
     return a0 <= a1 ? (t >= a0 && t <= a1) : (t >= a0 || t <= a1);
   };
+  DirtyRows(oy - ry, oy + ry);
   uint8_t* page = Active();
   auto plot = [&](int64_t px, int64_t py) {
     int64_t x = ox + px, y = oy + py;
@@ -498,6 +615,7 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
 }
 
 void Screen::Paint(int x, int y, int fill, int border) {
+  FlushPage(active_);  // the fill reads the page
   if (x < 0 || y < 0 || x >= kWidth || y >= height_) return;
   uint8_t* page = Active();
   const uint8_t f = static_cast<uint8_t>(MapColour(fill));
@@ -506,7 +624,10 @@ void Screen::Paint(int x, int y, int fill, int border) {
       kWidth, height_, x, y,
       [&](int px, int py) { return page[static_cast<size_t>(py) * kWidth + px] != b; },
       [&](int x0, int x1, int py) { std::memset(page + static_cast<size_t>(py) * kWidth + x0, f, x1 - x0 + 1); });
-  if (cells) Touch(active_);
+  if (cells) {
+    DirtyPage(active_);
+    Touch(active_);
+  }
 }
 
 bool Screen::Draw(std::string_view commands) {
@@ -522,6 +643,7 @@ bool Screen::Draw(std::string_view commands) {
 }
 
 Sprite Screen::Get(int x1, int y1, int x2, int y2) const {
+  FlushPage(active_);
   Sprite s;
   int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kWidth - 1);
   int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height_ - 1);
@@ -546,6 +668,7 @@ void Screen::PutXor(int x, int y, const Sprite& sprite) {
   const int64_t y1 = std::min<int64_t>(int64_t{y} + rows, height_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint8_t mask = mode_ == 2 ? 1 : 15;
+  DirtyRows(y0, y1 - 1);
   uint8_t* page = Active();
   for (int64_t py = y0; py < y1; ++py) {
     const uint8_t* src = sprite.pixels.data() + (py - y) * sprite.w + (x0 - int64_t{x});

@@ -95,6 +95,13 @@ class Screen {
   // treated as a control code. The wrap waits for the next byte, so a text
   // that ends in column 80 leaves Col() at 81 and never scrolls by itself.
   void Print(std::string_view bytes);
+  // A whole row: as Locate(row, 1), Print(text) (80 bytes at most), and,
+  // when frameColour >= 0, Box round the row in that colour, with the
+  // cursor put back with Locate and the pen where the Box leaves it. The
+  // drawing may wait until the row is looked at or drawn on (or the page
+  // is read, presented or changed), so a row written many times between
+  // two looks is drawn once; what any reader sees is the same.
+  void PrintRow(int row, std::string_view text, int frameColour = -1);
   // Line end: column 1 of the next row, scrolling the print region up one
   // row when already on its last row.
   void NewLine();
@@ -155,7 +162,22 @@ class Screen {
   // Line on the active page, clipped; `phase` counts the style pattern on
   // across calls (a box's sides). The colour is already mapped.
   void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style, unsigned& phase);
-  void DrawGlyph(int row, int col, uint8_t ch);  // row/col inside the screen
+  // Row/col inside the screen; false when the cell already showed that
+  // glyph in those colours and nothing has drawn over it since.
+  bool DrawGlyph(int row, int col, uint8_t ch);
+  // Pixel rows yTop..yBottom of the active page were drawn on by graphics:
+  // the text cells there no longer show what they last printed.
+  void DirtyRows(int64_t yTop, int64_t yBottom);
+  void DirtyPage(int page);
+  // Rows waiting from PrintRow, on the active page.
+  struct PendingRow {
+    std::string text;
+    int fg = 15, bg = 0, frame = -1;
+  };
+  void FlushRow(int page, int row);  // draws one waiting row (1-based)
+  void FlushRows(int64_t yTop, int64_t yBottom);  // active page, over these pixel rows
+  void FlushPage(int page) const;    // every waiting row of a page; logically const
+  void DropPending(int page);
   void ScrollRegionUp();
   void ClearAll();  // both pages and mirrors, cursor home, full region
   void Touch(int page);
@@ -172,6 +194,14 @@ class Screen {
   std::array<std::vector<uint8_t>, 2> pages_;
   std::array<std::vector<uint8_t>, 2> mirror_;  // kMaxRows x kCols each
   std::array<uint64_t, 2> generation_{};
+  // What each text cell last printed (valid bit, glyph, colours) and the
+  // row's graphics count at that time; a cell whose row has been drawn on
+  // since is printed again.
+  std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellKey_{};
+  std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellGen_{};
+  std::array<std::array<uint32_t, kMaxRows + 1>, 2> rowGen_{};
+  std::array<std::array<PendingRow, kMaxRows + 1>, 2> pending_;
+  std::array<uint64_t, 2> pendingMask_{};  // bit r-1: row r of the page waits
   DrawPen pen_;
   const Font* font14_ = nullptr;  // process-wide, read-only
   const Font* font8_ = nullptr;

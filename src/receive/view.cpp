@@ -110,13 +110,12 @@ void ShowListLine(Lork& lk, const std::string& record, const std::string& kind) 
     }
     return;
   }
-  auto& s = lk.pf.screen;
-  const int row = lk.core.textRows - 1;
-  const int keepRow = s.Row(), keepCol = s.Col();
-  s.Locate(row, 1);
-  s.Print(PadTo(kind + ":" + Left(record, 74), platform::Screen::kCols));
-  core::FrameRow(lk, row, beacon ? 10 : 11);
-  s.Locate(keepRow, keepCol);
+  // Printed as one row: a burst of packets draws only the last of them.
+  std::string text;
+  text.reserve(platform::Screen::kCols);
+  text.append(kind).append(":").append(std::string_view(record).substr(0, std::min<size_t>(record.size(), 74)));
+  text.resize(platform::Screen::kCols, ' ');
+  lk.pf.screen.PrintRow(lk.core.textRows - 1, text, beacon ? 10 : 11);
 }
 
 void ViewMode(Lork& lk, bool listing) {

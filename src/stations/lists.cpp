@@ -371,10 +371,7 @@ bool ShowListLineOnList(Lork& lk, int slot, const std::string& record, const std
   // The message lines sit at the bottom, above the notice row.
   const int messageTop = lk.core.textRows - 1 - std::max(lk.rx.inCount, 0) - std::max(lk.tx.outCount, 0);
   if (row < kFirstEntryRow || row > kLastEntryRow || row >= messageTop) return true;
-  platform::Screen& s = Scr(lk);
-  const int keepRow = s.Row(), keepCol = s.Col();
-  At(lk, row, 1, PadTo(Left(record, kCols), kCols));
-  s.Locate(keepRow, keepCol);
+  Scr(lk).PrintRow(row, PadTo(Left(record, kCols), kCols));
   return true;
 }
 

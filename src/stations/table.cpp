@@ -3,6 +3,8 @@
 #include "stations/table.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "core/alerts.h"
@@ -16,6 +18,31 @@ namespace lork::stations {
 namespace {
 
 std::string Unit9(std::string_view unit) { return PadTo(unit, 9); }
+
+// A station's key as the records hold it: 9 characters, blank-padded.
+struct Key9 {
+  explicit Key9(std::string_view unit) {
+    const size_t n = std::min<size_t>(unit.size(), 9);
+    std::memcpy(c, unit.data(), n);
+    std::memset(c + n, ' ', 9 - n);
+  }
+  char c[9];
+};
+
+// Records of any width (a damaged backup may hold short ones) compare as
+// compare(0, 9, key) would; the fixed length lets the compiler inline it.
+bool KeyIs(const std::string& rec, const Key9& key) {
+  return rec.size() >= 9 && std::memcmp(rec.data(), key.c, 9) == 0;
+}
+
+// The first of slots 0..last whose record starts with the key; -1 when none.
+template <size_t N>
+int FindKey(const std::array<std::string, N>& table, int last, std::string_view unit) {
+  const Key9 key(unit);
+  for (int i = 0; i <= last; ++i)
+    if (KeyIs(table[i], key)) return i;
+  return -1;
+}
 
 // Counts read back from a backup are not trusted to stay in range.
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
@@ -78,15 +105,7 @@ void RefuseOwnObjectDelete(Lork& lk) {
 
 void FindPosit(Lork& lk, std::string_view unit) {
   auto& st = lk.stations;
-  const std::string key = Unit9(unit);
-  st.curPosit = -1;
-  const int last = Clamp(st.positCount, 0, kMaxPosits);
-  for (int i = 0; i <= last; ++i) {
-    if (st.PositsTable[i].compare(0, 9, key) == 0) {
-      st.curPosit = i;
-      return;
-    }
-  }
+  st.curPosit = FindKey(st.PositsTable, Clamp(st.positCount, 0, kMaxPosits), unit);
 }
 
 void AddPosit(Lork& lk, std::string_view unit) {
@@ -135,7 +154,16 @@ namespace {
 void RemovePosit(Lork& lk, int slot) {
   auto& st = lk.stations;
   --st.positCount;
-  for (int i = slot; i <= st.positCount; ++i) MovePosit(st, i, i + 1);
+  if (slot >= 0 && slot <= st.positCount) {
+    // Moved down by one, not copied: the slot that comes out last is the
+    // vacated one, blanked below.
+    const auto rotate = [&](auto& table) {
+      std::rotate(table.begin() + slot, table.begin() + slot + 1, table.begin() + st.positCount + 2);
+    };
+    rotate(st.PositsTable);
+    rotate(st.positNextSend);
+    rotate(st.positSendPeriod);
+  }
   // The vacated slot must not keep a copy of the last station.
   st.PositsTable[st.positCount + 1] = BlankRecord(kPositWidth);
   st.positNextSend[st.positCount + 1] = 0;
@@ -154,15 +182,7 @@ void RemovePosit(Lork& lk, int slot) {
 
 void FindLatest(Lork& lk, std::string_view unit) {
   auto& st = lk.stations;
-  const std::string key = Unit9(unit);
-  st.curLatest = -1;
-  const int last = Clamp(st.latestCount, 0, kMaxLatest);
-  for (int i = 0; i <= last; ++i) {
-    if (st.LatestTable[i].compare(0, 9, key) == 0) {
-      st.curLatest = i;
-      return;
-    }
-  }
+  st.curLatest = FindKey(st.LatestTable, Clamp(st.latestCount, 0, kMaxLatest), unit);
 }
 
 void AddLatest(Lork& lk, std::string_view unit) {
@@ -177,7 +197,15 @@ void AddLatest(Lork& lk, std::string_view unit) {
   st.latestCount = Clamp(st.latestCount, 0, kMaxLatest) + 1;
   if (st.latestCount > kMaxLatest) {
     st.latestCount = kMaxLatest;
-    for (int i = 1; i <= kMaxLatest; ++i) MoveLatest(lk, i, i + 1);
+    // The oldest goes: the rest move down by one (moved, not copied) and
+    // the last slot, written below, is free.
+    const auto shift = [&](auto& table) {
+      std::rotate(table.begin() + 1, table.begin() + 2, table.begin() + kMaxLatest + 1);
+    };
+    shift(st.LatestTable);
+    if (!core::On(lk.cfg.dxClusterMode)) shift(st.PathTable);
+    for (int c = 1; c <= st.hourCount && c < static_cast<int>(st.HeardCounts.size()); ++c)
+      shift(st.HeardCounts[c]);
   }
   const int slot = st.latestCount;
   st.curLatest = slot;
@@ -215,7 +243,8 @@ void AddAllLine(Lork& lk, std::string_view line) {
       f.unloggedLines = kMaxAll;
     }
     st.allCount = kMaxAll;
-    for (int i = 1; i < kMaxAll; ++i) st.AllTable[i] = st.AllTable[i + 1];
+    // Moved, not copied: the slot that comes out last is written below.
+    std::rotate(st.AllTable.begin() + 1, st.AllTable.begin() + 2, st.AllTable.begin() + kMaxAll + 1);
   }
   st.AllTable[st.allCount] = PadTo(line, kAllWidth);
   if (logging && f.unloggedLines >= kMaxAll) f.logSaveRequest = true;

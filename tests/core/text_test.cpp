@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace lork {
 namespace {
 
@@ -21,6 +27,27 @@ TEST(Val, ReadsLeadingNumberOnly) {
                         Case{".5", 0.5}, Case{"+3", 3}, Case{"1e3x", 1000}, Case{"1e", 1},
                         Case{"-", 0}, Case{"1e999", 0}}) {
     EXPECT_DOUBLE_EQ(Val(c.text), c.v) << c.text;
+  }
+}
+
+// The digit-by-digit reading must give the very double strtod gives, or
+// positions would move by a last bit between the two paths.
+TEST(Val, PlainDecimalsAreReadExactlyAsStrtodReadsThem) {
+  std::mt19937_64 rng(11);
+  std::vector<std::string> texts = {"3859.11", "-07629.22", "0.1", "123456789012345", "999999999999999.",
+                                    "0.000000000000001", "86399.99", "-0", "00012.50"};
+  for (int i = 0; i < 20000; ++i) {
+    const int intDigits = static_cast<int>(rng() % 9), fracDigits = static_cast<int>(rng() % 7);
+    std::string t = (rng() % 2) ? "-" : "";
+    for (int d = 0; d < intDigits; ++d) t += static_cast<char>('0' + rng() % 10);
+    if (fracDigits > 0) t += '.';
+    for (int d = 0; d < fracDigits; ++d) t += static_cast<char>('0' + rng() % 10);
+    if (intDigits + fracDigits > 0) texts.push_back(t);
+  }
+  for (const auto& t : texts) {
+    const double want = std::strtod(t.c_str(), nullptr);
+    const double got = Val(t + "N");
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " gave " << got << ", strtod " << want;
   }
 }
 
