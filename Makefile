@@ -30,7 +30,9 @@ test: deps
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORK_TESTS=OFF -DLORK_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target lork tncsim
 	@for b in $(BENCH_BUILD)/bench/*_bench; do taskset -c 0 $$b; done
+	@taskset -c 0 bash bench/ingest.sh $(BENCH_BUILD)
 
 # The Debian package lork_<version>_<arch>.deb in this folder.
 deb: deps

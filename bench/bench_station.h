@@ -12,13 +12,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/lork.h"
 #include "core/run.h"
 #include "files/settings.h"
-#include "link/ax25.h"
-#include "link/sim_scenario.h"
+#include "link/sim_capture.h"
 #include "platform/headless/headless.h"
 #include "platform/serial.h"
 #include "tnc/reader.h"
@@ -27,40 +27,20 @@ namespace lork::bench {
 
 namespace fs = std::filesystem;
 
-// The monitor lines of the simulated channel (stations of every kind, the
-// forms they send, prompts glued to monitor lines), `lines` of them, CR
-// LF ended.
+// The monitor lines of a busy simulated channel, `lines` of them.
 inline std::string SimCapture(int lines, int stations = 120) {
   link::SimOptions o;
   o.seed = 3;
   o.rate = link::kSimMaxRate;
   o.stations = stations;
-  link::SimScenario sim(o, 0);
-  sim.SetOperator("N0CALL");
-  std::string out;
-  int n = 0;
-  for (double t = 1; n < lines; t += 1) {
-    for (const auto& e : sim.Advance(t)) {
-      if (n >= lines) break;
-      if (e.isFrame) {
-        out += e.text;  // chatter glued in front, as a TNC prints it
-        out += link::MonitorLine(e.frame);
-      } else if (e.monitored) {
-        out += e.text + "\r\n";
-      } else {
-        continue;  // the TNC's own reports ("*** CONNECTED") would open its terminal
-      }
-      ++n;
-    }
-  }
-  return out;
+  return link::SimCapture(o, lines);
 }
 
 // A TNC port that plays a capture from memory, in the chunks a reader
 // asks for, like FILE: without its disk.
 class CapturePort : public platform::SerialPort {
  public:
-  explicit CapturePort(const std::string& bytes) : bytes_(bytes) {}
+  explicit CapturePort(std::string bytes) : bytes_(std::move(bytes)) {}
   void Rewind() { at_ = 0; }
   bool Done() const { return at_ >= bytes_.size(); }
   std::string Name() const override { return "CAPTURE"; }
@@ -80,7 +60,7 @@ class CapturePort : public platform::SerialPort {
   void Close() override {}
 
  private:
-  const std::string& bytes_;
+  const std::string bytes_;
   size_t at_ = 0;
 };
 
@@ -112,8 +92,8 @@ struct BenchStation {
     fs::remove_all(dir, ignored);
   }
   // The capture on the TNC port, as an open port with a TNC behind it.
-  void Attach(const std::string& capture) {
-    auto p = std::make_unique<CapturePort>(capture);
+  void Attach(std::string capture) {
+    auto p = std::make_unique<CapturePort>(std::move(capture));
     port = p.get();
     lk->tnc.tncPort = std::move(p);
     lk->cfg.tncPortUsed = -1;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_station.h"
 #include "core/lork.h"
 #include "core/run.h"
 #include "map/draw.h"
@@ -120,5 +121,23 @@ void BM_LoadMapFilePlain(benchmark::State& state) { LoadIntoSlot(state, false); 
 void BM_LoadMapFileCompressed(benchmark::State& state) { LoadIntoSlot(state, true); }
 BENCHMARK(BM_LoadMapFilePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMapFileCompressed)->Unit(benchmark::kMillisecond);
+
+// The redraw the operator waits for most: the demo station's shipped map
+// with a full table of 78 stations (from the simulated channel) on it.
+void BM_DrawShippedMap78Stations(benchmark::State& state) {
+  lork::bench::BenchStation s;
+  s.Attach(lork::bench::SimCapture(20000));
+  s.Drain();
+  if (s.lk->stations.positCount != 78) {
+    state.SkipWithError("the table did not fill");
+    return;
+  }
+  for (auto _ : state) {
+    map::DrawMap(*s.lk);
+    benchmark::DoNotOptimize(s.pf->screen.Pixels(0));
+  }
+  state.counters["stations"] = s.lk->stations.positCount;
+}
+BENCHMARK(BM_DrawShippedMap78Stations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -195,19 +195,16 @@ void Screen::Color(int fg, int bg) {
 }
 
 void Screen::DirtyRows(int64_t yTop, int64_t yBottom) {
-  if (yTop > yBottom) std::swap(yTop, yBottom);
-  yTop = std::max<int64_t>(yTop, 0);
-  yBottom = std::min<int64_t>(yBottom, height_ - 1);
   // Graphics over a waiting row come after it, as they did when it was
   // drawn at once.
-  if (pendingMask_[active_]) FlushRows(yTop, yBottom);
-  auto& gen = rowGen_[active_];
-  for (int64_t r = yTop / charHeight_; r <= yBottom / charHeight_ && r < kMaxRows; ++r) ++gen[r];
+  if (pendingMask_[active_]) {
+    if (yTop > yBottom) std::swap(yTop, yBottom);
+    FlushRows(std::max<int64_t>(yTop, 0), std::min<int64_t>(yBottom, height_ - 1));
+  }
+  ++graphicsGen_[active_];
 }
 
-void Screen::DirtyPage(int page) {
-  for (auto& g : rowGen_[page & 1]) ++g;
-}
+void Screen::DirtyPage(int page) { ++graphicsGen_[page & 1]; }
 
 void Screen::PrintRow(int row, std::string_view text, int frameColour) {
   text = text.substr(0, std::min<size_t>(text.size(), kCols));
@@ -280,7 +277,7 @@ bool Screen::DrawGlyph(int row, int col, uint8_t ch) {
   const size_t cell = static_cast<size_t>(row - 1) * kCols + (col - 1);
   const uint32_t fgc = static_cast<uint32_t>(MapColour(fg_)), bgc = static_cast<uint32_t>(MapColour(bg_));
   const uint32_t key = 0x80000000u | uint32_t{ch} << 8 | fgc << 4 | bgc;
-  const uint32_t gen = rowGen_[active_][row - 1];
+  const uint32_t gen = graphicsGen_[active_];
   if (cellKey_[active_][cell] == key && cellGen_[active_][cell] == gen) return false;
   cellKey_[active_][cell] = key;
   cellGen_[active_][cell] = gen;

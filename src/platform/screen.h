@@ -165,8 +165,9 @@ class Screen {
   // Row/col inside the screen; false when the cell already showed that
   // glyph in those colours and nothing has drawn over it since.
   bool DrawGlyph(int row, int col, uint8_t ch);
-  // Pixel rows yTop..yBottom of the active page were drawn on by graphics:
-  // the text cells there no longer show what they last printed.
+  // Pixel rows yTop..yBottom of the active page are about to be drawn on by
+  // graphics: rows waiting there are drawn first, and the page's text cells
+  // no longer count as showing what they last printed.
   void DirtyRows(int64_t yTop, int64_t yBottom);
   void DirtyPage(int page);
   // Rows waiting from PrintRow, on the active page.
@@ -195,11 +196,11 @@ class Screen {
   std::array<std::vector<uint8_t>, 2> mirror_;  // kMaxRows x kCols each
   std::array<uint64_t, 2> generation_{};
   // What each text cell last printed (valid bit, glyph, colours) and the
-  // row's graphics count at that time; a cell whose row has been drawn on
-  // since is printed again.
+  // page's graphics count at that time: a cell is printed again once any
+  // graphics have been drawn on its page since.
   std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellKey_{};
   std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellGen_{};
-  std::array<std::array<uint32_t, kMaxRows + 1>, 2> rowGen_{};
+  std::array<uint32_t, 2> graphicsGen_{};
   std::array<std::array<PendingRow, kMaxRows + 1>, 2> pending_;
   std::array<uint64_t, 2> pendingMask_{};  // bit r-1: row r of the page waits
   DrawPen pen_;

@@ -1,9 +1,11 @@
 // tncsim: the simulated TNC of the SIM: port as a program of its own, for
 // lork (or any terminal program) on a pseudo-terminal or a TCP port.
 //
-//   tncsim [--pty | --tcp PORT] [--seed N] [--rate R] [--stations K]
-//          [--lat X --lon Y]
+//   tncsim [--pty | --tcp PORT | --capture N] [--seed N] [--rate R]
+//          [--stations K] [--lat X --lon Y]
 //
+// --capture N writes N monitor lines of the scenario to standard output
+// at once (a capture for FILE: replays and benchmarks) and ends.
 // --pty (the default) opens a pseudo-terminal pair and prints the path of
 // its device, e.g. /dev/pts/3, as one line; --tcp listens on 127.0.0.1
 // (one client at a time; PORT 0 picks a free port) and prints the port
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "link/sim_capture.h"
 #include "link/sim.h"
 #include "platform/clock.h"
 
@@ -36,9 +39,10 @@ volatile sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 constexpr const char* kUsage =
-    "usage: tncsim [--pty | --tcp PORT] [--seed N] [--rate R] [--stations K] [--lat X --lon Y]\n"
+    "usage: tncsim [--pty | --tcp PORT | --capture N] [--seed N] [--rate R] [--stations K] [--lat X --lon Y]\n"
     "  --pty         serve on a pseudo-terminal; prints its device path (default)\n"
     "  --tcp PORT    serve on 127.0.0.1:PORT, one client at a time; 0 picks a port and prints it\n"
+    "  --capture N   write N monitor lines of the channel to standard output and end\n"
     "  --seed N      scenario seed (default 1); --rate R packets a minute (default 20);\n"
     "  --stations K  simulated stations (default 40); --lat/--lon centre, north/west positive\n"
     "Ends on SIGINT, SIGTERM or when standard input (a pipe or terminal) closes.\n";
@@ -217,7 +221,7 @@ bool WholeNumber(const char* text, long lo, long hi, long& out) {
 
 int main(int argc, char** argv) {
   bool tcp = false;
-  long tcpPort = 0;
+  long tcpPort = 0, captureLines = -1;
   std::string options;
   bool lat = false, lon = false;
   for (int i = 1; i < argc; ++i) {
@@ -229,6 +233,9 @@ int main(int argc, char** argv) {
     }
     if (a == "--pty") {
       tcp = false;
+    } else if (a == "--capture") {
+      const char* v = value();
+      if (!v || !WholeNumber(v, 1, 100000000, captureLines)) return Usage("--capture needs a line count 1-100000000");
     } else if (a == "--tcp") {
       const char* v = value();
       if (!v || !WholeNumber(v, 0, 65535, tcpPort)) return Usage("--tcp needs a port number 0-65535");
@@ -246,6 +253,10 @@ int main(int argc, char** argv) {
   if (lat != lon) return Usage("--lat and --lon go together");
   auto parsed = lork::link::ParseSimOptions(options);
   if (!parsed) return Usage("bad value in " + options);
+  if (captureLines > 0) {
+    const std::string capture = lork::link::SimCapture(*parsed, captureLines);
+    return std::fwrite(capture.data(), 1, capture.size(), stdout) == capture.size() && std::fflush(stdout) == 0 ? 0 : 1;
+  }
 
   struct sigaction sa {};
   sa.sa_handler = OnSignal;

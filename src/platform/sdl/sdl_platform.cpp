@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -75,6 +76,7 @@ class Window {
     window_ = SDL_CreateWindow("LORK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail("cannot open a window");
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    ChooseRenderDriver();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return Fail("cannot draw in the window");
     SDL_StartTextInput();
@@ -138,8 +140,11 @@ class Window {
     if (!changed && !dirty_) return;
     // The loop presents every pass; more frames than a monitor shows only
     // burn the processor. A change held back here is drawn on a later call.
+    // A frame that costs more than a little of the loop's time comes less
+    // often: during a flood of packets the window falls behind by a few
+    // frames, not the program by a share of its time.
     const Uint64 now = SDL_GetTicks64();
-    if (now - lastDraw_ < kFrameMs) return;
+    if (now - lastDraw_ < std::max<Uint64>(kFrameMs, frameCostMs_ * 8)) return;
     lastDraw_ = now;
     if (changed) {
       const uint8_t* px = screen.Pixels(page);
@@ -169,6 +174,7 @@ class Window {
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     dirty_ = false;
+    frameCostMs_ = SDL_GetTicks64() - now;
   }
 
   std::string PollKey() {
@@ -219,6 +225,32 @@ class Window {
 
   int PageHeight() const { return screen_ ? screen_->Height() : 350; }
 
+  // A 640x350 picture needs no GPU, and on a machine without one SDL's
+  // first choice, OpenGL, loads a software rasteriser of a hundred
+  // megabytes and takes a fifth of a second to start. Without a render
+  // node of a graphics card (or with software GL asked for) the window
+  // gets SDL's own software renderer; a choice made in SDL_RENDER_DRIVER
+  // stands.
+  static void ChooseRenderDriver() {
+    if (SDL_getenv("SDL_RENDER_DRIVER") || SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return;
+    const char* soft = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    bool gpu = !(soft && *soft && std::string(soft) != "0");
+    if (gpu) {
+      std::error_code ec;
+      gpu = false;
+      for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (e.path().filename().string().rfind("renderD", 0) == 0) {
+          gpu = true;
+          break;
+        }
+      }
+    }
+    if (!gpu) {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+  }
+
   // The page blown up by whole pixels and then smoothed down to the view:
   // sharp text at any window size, where plain smoothing blurs it and plain
   // pixel doubling makes uneven rows. The page itself when that fails.
@@ -265,7 +297,7 @@ class Window {
   std::vector<uint32_t> rgb_;
   int page_ = -1, height_ = 0;
   uint64_t generation_ = 0;
-  Uint64 lastDraw_ = 0;
+  Uint64 lastDraw_ = 0, frameCostMs_ = 0;
   std::array<uint32_t, 16> palette_{};
   bool dirty_ = true, closeRequested_ = false, eatText_ = false;
   std::deque<std::string> keys_;
