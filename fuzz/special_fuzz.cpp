@@ -2,9 +2,11 @@
 // weather-service sites and observations) into their readers. The first
 // byte chooses the reader and its switches; the rest is the line or file.
 // Every table must keep its shape, positions must be finite and locator
-// texts of their fixed widths.
+// texts of their fixed widths. LORK_FUZZ_READER=locator|dxcalls|capgrid|nws
+// keeps a run on one reader.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/lork.h"
@@ -55,7 +57,12 @@ void Locator(Lork& lk, uint8_t sw, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Lork& lk = Station();
-  const uint8_t sw = data[0];
+  static const std::string pinned = std::getenv("LORK_FUZZ_READER") ? std::getenv("LORK_FUZZ_READER") : "";
+  uint8_t sw = data[0];
+  if (pinned == "locator") sw &= ~6u;
+  if (pinned == "dxcalls") sw = static_cast<uint8_t>((sw & ~7u) | 2);
+  if (pinned == "capgrid") sw = static_cast<uint8_t>((sw & ~7u) | 3);
+  if (pinned == "nws") sw |= 4;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   platform::InFile in(text);
   switch (sw & 7) {

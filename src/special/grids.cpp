@@ -107,8 +107,11 @@ void parseGdSq(Lork& lk, std::string& line, int& start, const std::string& fromC
   }
   const bool six = Mid(line, start + 8, 1) == "]" || receive::AnyModeActive(lk);
   if (six) {
-    lon -= (Code(work, 6) - 65) * 5.0 / 60 + 0.02 + (Code(call, 3) + Code(call, 4) - 110) / 1200.0;
-    lat += (Code(work, 7) - 65) * 2.5 / 60 + 0.01 + (Code(call, 1) + Code(call, 2) - 110) / 2400.0;
+    // A subsquare that is no letter A-X (a 4-character report read in a
+    // special mode) stands in the middle of its square, as the template's.
+    auto sub = [](int c) { return c >= 'A' && c <= 'X' ? c - 65 : 'L' - 65; };
+    lon -= sub(Code(work, 6)) * 5.0 / 60 + 0.02 + (Code(call, 3) + Code(call, 4) - 110) / 1200.0;
+    lat += sub(Code(work, 7)) * 2.5 / 60 + 0.01 + (Code(call, 1) + Code(call, 2) - 110) / 2400.0;
     const bool burst = (lineLen == start + 11 && Mid(line, start + 9, 1) == "^") ||
                        (lineLen == start + 13 && Mid(line, start + 11, 1) == "^");
     if (burst) {

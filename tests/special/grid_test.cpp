@@ -2,6 +2,7 @@
 // locator stamp, the chart grid and the national grid read-out.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "core/run.h"
@@ -11,6 +12,7 @@
 #include "platform/disk.h"
 #include "receive/dispatch.h"
 #include "special/grids.h"
+#include "special/morse.h"
 #include "special/own_grid.h"
 #include "stations/table.h"
 #include "support/fixture.h"
@@ -90,6 +92,13 @@ TEST_F(Grid, SixCharacterLocatorSpreadsStationsInsideTheSubsquare) {
   EXPECT_EQ(LocatorOf(b.lat, b.lon), "FM18lv");
 }
 
+TEST_F(Grid, InASpecialModeAFourCharacterReportStaysInItsSquare) {
+  lk.cfg.gridSquareMode = -1;
+  Parse("N0CALL", "[FM18]Hello");
+  ASSERT_FALSE(pos.empty());
+  EXPECT_EQ(Left(LocatorOf(Where().lat, Where().lon), 4), "FM18") << pos;
+}
+
 TEST_F(Grid, NotALocatorGivesNoPosition) {
   for (const char* info : {"[ZZ99]", "[FMx8]", "[18FM]", "[\xff\xfe" "12]", "[", ""}) {
     Parse("N0CALL", info);
@@ -115,6 +124,18 @@ TEST_F(Grid, ReceivedReportsBecomeStations) {
   stations::FindPosit(lk, "N0CALM");
   ASSERT_GT(lk.stations.curPosit, 0);
   EXPECT_EQ(RTrim(Mid(lk.stations.PositsTable[lk.stations.curPosit], 44)), "?100/160 watts Meteor Scatter!");
+}
+
+TEST_F(Grid, HeardSquaresAreAnnouncedInMorseWhenEnabled) {
+  lk.stations.PositsTable[0] = PadTo("N0CALL    141200 @141200z3900.00N/07700.00W-", 80);
+  Receive("W3ABC>LORK:[FM18]quiet");
+  EXPECT_TRUE(f.speaker.tones.empty() || f.speaker.tones[0].hz != 800);
+  f.speaker.Clear();
+  lk.cfg.cwEnabled = -1;
+  Receive("W3ABD>LORK:[FM18]loud");
+  const auto want = MorseTones("FM18");
+  ASSERT_GE(f.speaker.tones.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(f.speaker.tones[i].hz, want[i].hz) << i;
 }
 
 TEST_F(Grid, GridLocatorDrawsTheGridAndShowsTheCursorsLocator) {
@@ -265,6 +286,19 @@ TEST_F(ChartPlot, LocatorGridOverTheUsa) {
   f.lk.map.cursorLon = 76.49;
   GridLocator(f.lk);
   test::ExpectGolden(f.pf.screen, "special/golden/grid_locator_usa.png");
+}
+
+TEST_F(ChartPlot, AShortChartFileIsNotTakenInPart) {
+  std::ofstream(f.dir.path() / "SYSTEM" / "CAPGRID.dat", std::ios::binary) << "ALBUQU 36.00 109.0 28 16\r\nATL\r\n";
+  View(38.9, 76.5, 512);
+  f.lk.special.GridTable[0] = "kept";
+  CapGridPlot(f.lk);
+  EXPECT_EQ(f.lk.special.GridTable[0], "kept");
+  std::array<std::string, 38> table;
+  platform::InFile in("ALBUQU 36.00 109.0 28 16 and more\nX\n");
+  EXPECT_FALSE(ReadCapGrid(in, table));
+  EXPECT_EQ(table[0], "ALBUQU 36.00 109.0 28 16");
+  EXPECT_EQ(table[1], PadTo("X", kGridEntryWidth));
 }
 
 TEST_F(ChartPlot, AMissingChartFileLeavesTheTable) {
