@@ -36,6 +36,7 @@ double Mod(double x, double m) { return x - m * std::floor(x / m); }
 template <typename Draw>
 void GridLines(double centre, double step, double limit, double offMap, double (*project)(Lork&, double),
                Lork& lk, Draw draw) {
+  if (!std::isfinite(centre)) return;
   const double first = std::floor(centre / step) * step;
   for (const int dir : {1, -1}) {
     for (int k = dir == 1 ? 0 : 1;; ++k) {

@@ -62,6 +62,14 @@ TEST_F(Controls, EverySwitchTogglesItsSettingAndHandsBackItsKey) {
   EXPECT_EQ(Run("Z"), "Z");  // any other key: nothing switched
 }
 
+TEST_F(Controls, TheCommandKeyOpensTheMenuAndFollowsItsAnswer) {
+  lk.cfg.posFilterFine = 0;
+  f.keys.Type("CFP");  // FILTERS PosFltr: the POSITS list follows
+  for (int i = 0; i < 3 && lk.core.screenName != "POSITS"; ++i) core::MainLoopPass(lk);
+  EXPECT_EQ(lk.cfg.posFilterFine, -1);
+  EXPECT_EQ(lk.core.screenName, "POSITS");
+}
+
 TEST_F(Controls, SwitchesWithSideEffects) {
   lk.tx.netMinimizedTime = 500;
   lk.cfg.transmitEnabled = 0;
