@@ -12,6 +12,8 @@ namespace lork::gps {
 
 namespace {
 
+constexpr double kFeetPerMetre = 3.2804;
+
 bool Digits(const std::string& s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -56,11 +58,21 @@ void NmeaOut(Lork& lk, int slot) {
   char hms[32];
   std::snprintf(hms, sizeof hms, "%02d%02d%02d", hour, secs / 60 % 60, secs % 60);
 
+  // The record keeps feet; GGA readers take the altitude in metres whatever
+  // its unit field says.
   std::string altitude;
-  if (const size_t a = rec.find("/A=", 44); a != std::string::npos) altitude = rec.substr(a + 3, 6);
+  if (const size_t a = rec.find("/A=", 44); a != std::string::npos) {
+    const std::string feet = rec.substr(a + 3, 6);
+    if (feet.size() == 6 && (Digits(feet) || (feet[0] == '-' && Digits(feet.substr(1))))) {
+      char m[32];
+      std::snprintf(m, sizeof m, "%.1f", std::stod(feet) / kFeetPerMetre);
+      altitude = m;
+    }
+  }
   lk.core.errorContext = port->Name();
-  port->Write(Finish("$GPGGA," + std::string(hms) + "," + lat + "," + ns + "," + lon + "," + ew + ",1,,," +
-                     Trim(altitude) + ",F,,,,"));
+  // A satellite count: without one a reader such as gpsd takes the fix for none.
+  port->Write(Finish("$GPGGA," + std::string(hms) + "," + lat + "," + ns + "," + lon + "," + ew + ",1,04,," +
+                     altitude + ",M,,,,"));
 
   const std::string course = Cols(rec, 45, 47), speed = Cols(rec, 49, 51);
   if (rec[47] != '/' || rec[51] != '/' || !Digits(course) || !Digits(speed)) return;

@@ -240,12 +240,12 @@ TEST(NmeaOutTest, WritesTheStationAsGgaAndVtg) {
   f.lk.cfg.delormeLink = -1;
   f.lk.cfg.utcOffsetHours = 0;
   NmeaOut(f.lk, 1);
-  EXPECT_EQ(p2.TakeSent(), Nmea("GPGGA,150405,3859.12,N,07629.23,W,1,,,000404,F,,,,") + "\r\n\n" +
+  EXPECT_EQ(p2.TakeSent(), Nmea("GPGGA,150405,3859.12,N,07629.23,W,1,04,,123.2,M,,,,") + "\r\n\n" +
                                Nmea("GPVTG,054,T,,M,005,N,,K") + "\r\n\n");
 
   f.lk.cfg.utcOffsetHours = -5;  // the PC keeps local time: GGA carries UTC
   NmeaOut(f.lk, 2);
-  EXPECT_EQ(p2.TakeSent(), Nmea("GPGGA,200405,3352.10,S,15112.20,E,1,,,,F,,,,") + "\r\n\n");
+  EXPECT_EQ(p2.TakeSent(), Nmea("GPGGA,200405,3352.10,S,15112.20,E,1,04,,,M,,,,") + "\r\n\n");
   NmeaOut(f.lk, 3);
   NmeaOut(f.lk, 40);
   EXPECT_EQ(p2.TakeSent(), "");
