@@ -457,8 +457,7 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
 }
 
 bool OwnGpsOnPort2(const Lork& lk) {
-  return On(lk.cfg.gpsPortEnabled) && !On(lk.cfg.singlePortGps) && !On(lk.cfg.gpsOffFlag) &&
-         lk.tnc.port2 != nullptr;
+  return On(lk.cfg.gpsPortEnabled) && !On(lk.cfg.singlePortGps) && lk.tnc.port2 != nullptr;
 }
 
 void OwnGpsLine(Lork& lk, std::string line) {
@@ -528,7 +527,10 @@ bool PollOwnGps(Lork& lk) {
   buffer.Append(port->Read(4096));
   std::string line;
   // A few lines a pass: a flood waits for the next one.
-  for (int n = 0; n < 20 && buffer.TakeLine(line); ++n) OwnGpsLine(lk, line);
+  for (int n = 0; n < 20 && buffer.TakeLine(line); ++n) {
+    // GPS OPTNS Off-GPS: the receiver goes on talking, its lines are dropped.
+    if (!On(lk.cfg.gpsOffFlag)) OwnGpsLine(lk, line);
+  }
   return true;
 }
 

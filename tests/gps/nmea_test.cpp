@@ -350,6 +350,12 @@ TEST_F(GpsTest, SecondPortGpsMovesTheOwnStation) {
             "\r\n");
   core::MainLoopPass(lk);
   EXPECT_EQ(Cols(OwnRecord(), 26, 69), "3859.20N/07629.30W-090/012/LORK/good GGA FIX");
+
+  lk.cfg.gpsOffFlag = -1;
+  p2.Inject(Nmea("GNRMC,123500,A,3800.00,N,07600.00,W,5.5,54.7,141226,,,A") + "\r\n");
+  core::MainLoopPass(lk);
+  EXPECT_EQ(Cols(OwnRecord(), 26, 32), "3859.20") << "the own GPS switched off";
+  EXPECT_EQ(p2.BytesWaiting(), 0) << "its lines are still read";
 }
 
 // --- bad input from the air -------------------------------------------------------
