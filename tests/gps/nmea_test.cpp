@@ -314,6 +314,17 @@ TEST_F(Pairing, DamagedCourseLineStillCompletesThePosition) {
   EXPECT_EQ(Cols(OwnRecord(), 26, 51), "3859.12N/07629.23W-VTG/ERR");
 }
 
+TEST_F(Pairing, HspGivesTheLineBackToTheTncOnceTheFixIsComplete) {
+  lk.cfg.hspMode = -1;
+  tnc->SetDtr(false);  // the shared line lent to the GPS
+  Lines(kGga + "\r");
+  EXPECT_FALSE(tnc->Dtr()) << "a position alone is not a complete fix";
+  Lines(kVtg + "\r");
+  EXPECT_TRUE(tnc->Dtr());
+  EXPECT_EQ(f.Text(1, 60, 20), " Got complete VTG fi");
+  EXPECT_EQ(Cols(OwnRecord(), 45, 51), "054/005");
+}
+
 TEST_F(Pairing, TwoSentencePacketOfAnotherStation) {
   Lines("W1ABC-9>GPS,WIDE2-1:" + kGga + "\r" + kVtg + "\r");
   EXPECT_EQ(Mid(Station("W1ABC-9"), 18), "@141234z3859.12N/07629.23W>054/005/raw*/good GGA FIX/A=000404");
