@@ -96,7 +96,7 @@ void ControlsMenu(Lork& lk, std::string& answer) {
   auto& c = lk.cfg;
   std::string warning;
   transmit::FlagsLine(lk);
-  answer = core::MenuPrompt(lk, "CONTROLS:  Bands>,  DR,  Filters>,  K/m,  Log,  Xmt,  Uplnks,  cW");
+  answer = core::MenuPrompt(lk, "CONTROLS:  Bands>,  DR,  Filters>,  K/m,  Log,  Xmt,  Uplnks,  cW,  Modern");
   if (answer == "B") {
     Bands(lk, answer);
   } else if (answer == "D") {
@@ -114,6 +114,10 @@ void ControlsMenu(Lork& lk, std::string& answer) {
     Toggle(c.uplinksEnabled);
   } else if (answer == "W") {
     Morse(lk, answer);
+  } else if (answer == "M") {
+    // Own packets in today's forms; the TNC takes the destination that goes with them.
+    Toggle(c.modernFormats);
+    tnc::InitTnc(lk);
   }
   map::SettingsLine(lk);
   // The settings line and the flags bar cover the prompt and notice rows,

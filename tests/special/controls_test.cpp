@@ -70,6 +70,17 @@ TEST_F(Controls, TheCommandKeyOpensTheMenuAndFollowsItsAnswer) {
   EXPECT_EQ(lk.core.screenName, "POSITS");
 }
 
+TEST_F(Controls, ModernFormatsReaddressTheTnc) {
+  lk.cfg.modernFormats = 0;
+  Run("M");
+  EXPECT_EQ(lk.cfg.modernFormats, -1);
+  const std::string modern = lk.tnc.unprotoCommand;
+  Run("M");
+  EXPECT_EQ(lk.cfg.modernFormats, 0);
+  EXPECT_EQ(lk.tnc.unprotoCommand, "UN LORK");
+  EXPECT_NE(modern, lk.tnc.unprotoCommand);
+}
+
 TEST_F(Controls, SwitchesWithSideEffects) {
   lk.tx.netMinimizedTime = 500;
   lk.cfg.transmitEnabled = 0;
