@@ -53,7 +53,8 @@ inline Reference ReferenceDecode(const std::string& monitorLine) {
 
   const std::regex pos(R"(^([NS]) (\d+) ([\d.]+), ([EW]) (\d+) ([\d.]+))");
   const std::regex named(R"(^(Killed )?(Object|Item), \"([^\"]*)\")");
-  const std::regex msg(R"(^APRS Message (\S*) for \"([^\"]*)\")");
+  // The decoder names the protocol first: "<name> Message 12 for "CALL"".
+  const std::regex msg(R"(^[A-Z]+ Message (\S*) for \"([^\"]*)\")");
   std::smatch m;
   for (size_t i = 0; i < r.lines.size(); ++i) {
     const std::string& l = r.lines[i];
