@@ -7,6 +7,7 @@
 #include "special/morse.h"
 #include "tnc/init.h"
 #include "transmit/cycle.h"
+#include "receive/modern.h"
 
 namespace lork::special {
 
@@ -26,14 +27,15 @@ void Bands(Lork& lk, std::string& answer) {
   bool changed = false;
   if (answer == "H") {
     c.hfBand = -1;
-    if (Mid(c.digiPath, 6, 5) == "RELAY") {
+    if (Mid(c.digiPath, 6, 5) == "RELAY" || Mid(c.digiPath, 6, 7) == "WIDE1-1") {
       c.digiPath.clear();
       changed = true;
     }
   } else if (answer == "V") {
     c.hfBand = 0;
     if (Trim(c.digiPath).empty()) {
-      c.digiPath = " VIA RELAY";
+      // Today's digipeaters answer to WIDE1-1,WIDE2-1, the older ones to RELAY.
+      c.digiPath = receive::ModernFormats(lk) ? " VIA WIDE1-1,WIDE2-1" : " VIA RELAY";
       changed = true;
     }
   } else if (answer == "2") {

@@ -8,6 +8,7 @@
 #include "../receive/modern_reference.h"
 #include "files/settings.h"
 #include "receive/modern.h"
+#include "special/controls.h"
 #include "transmit/cycle.h"
 #include "transmit/objects.h"
 #include "tx_fixture.h"
@@ -70,6 +71,23 @@ TEST_F(TxFixture, ModesSwitchSendsTodaysFormsToTheSoftwareDestination) {
   ASSERT_TRUE(o.lat && o.course);
   EXPECT_NEAR(*o.lat, 38 + 59.11 / 60, 1e-6);
   EXPECT_EQ(*o.course, 90);
+}
+
+TEST_F(TxFixture, BandSwitchesGiveThePathOfTheForms) {
+  const auto band = [&](const char* key) {
+    fx.keys.Push("B");
+    fx.keys.Push(key);
+    std::string answer;
+    special::ControlsMenu(lk, answer);
+    return lk.cfg.digiPath;
+  };
+  lk.cfg.digiPath = " VIA WIDE1-1,WIDE2-1";
+  lk.cfg.modernFormats = -1;
+  EXPECT_EQ(band("H"), "");
+  EXPECT_EQ(band("V"), " VIA WIDE1-1,WIDE2-1");
+  lk.cfg.modernFormats = 0;
+  band("H");
+  EXPECT_EQ(band("V"), " VIA RELAY");
 }
 
 TEST_F(TxFixture, WithoutTheSettingOwnPacketsKeepTheOlderForms) {
