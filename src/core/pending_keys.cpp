@@ -33,11 +33,6 @@ void ListScreen(Lork& lk, const char* name) {
 }
 }  // namespace
 
-namespace stations {
-// Stand-in until the DX cluster list is built.
-void ScrollDxList(Lork&, int) {}
-}  // namespace stations
-
 namespace special {
 // Stand-in until weather entry is built.
 void WeatherMenu(Lork&) {}
