@@ -25,13 +25,6 @@
 
 namespace lork {
 
-namespace {
-// A list screen stand-in: the text page, its name.
-void ListScreen(Lork& lk, const char* name) {
-  core::TextScreen(lk);
-  lk.core.screenName = name;
-}
-}  // namespace
 
 namespace special {
 // Stand-in until weather entry is built.
@@ -48,8 +41,6 @@ void FadePlot(Lork&) {}
 void RangeRings(Lork&) {}
 // Stand-in until direction finding is built.
 void DfPlotCommand(Lork&, char) {}
-// Stand-in until telemetry is built: the page is only named.
-void TelemetryPage(Lork& lk, bool) { ListScreen(lk, "TLM"); }
 }  // namespace special
 
 }  // namespace lork
