@@ -29,18 +29,6 @@ namespace lork {
 namespace special {
 // Stand-in until weather entry is built.
 void WeatherMenu(Lork&) {}
-// Stand-in until direction finding is built: the record is unchanged.
-void DfBearingEntry(Lork&, std::string&) {}
-// Stand-in until direction finding is built: the record is unchanged.
-void PhgEntry(Lork&, int, std::string&) {}
-// Stand-in until direction finding is built.
-void AddFadePoint(Lork&) {}
-// Stand-in until direction finding is built.
-void FadePlot(Lork&) {}
-// Stand-in until direction finding is built.
-void RangeRings(Lork&) {}
-// Stand-in until direction finding is built.
-void DfPlotCommand(Lork&, char) {}
 }  // namespace special
 
 }  // namespace lork

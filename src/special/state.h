@@ -14,6 +14,8 @@ struct SpecialState {
   std::array<int16_t, 27> RainHourCounts{};
   // Time of day a temporary beam heading was entered; 0 = none pending.
   double beamHeadingTime = 0;
+  // Fade points: the pass (0..25, shown "A".."Z") and its last point 0..9.
+  int fadePass = 0, fadePointNo = 0;
 };
 
 }  // namespace lork::special

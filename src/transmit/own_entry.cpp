@@ -6,6 +6,7 @@
 #include "core/lork.h"
 #include "core/prompts.h"
 #include "core/text.h"
+#include "special/df.h"
 #include "stations/table.h"
 #include "transmit/objects.h"
 #include "transmit/own_position.h"
@@ -13,12 +14,6 @@
 namespace lork::transmit {
 
 namespace {
-
-// Three digits of a whole number of degrees, halves to even.
-std::string ThreeDigits(double x) {
-  const double r = std::fabs(std::nearbyint(x));
-  return Right("000" + std::to_string(static_cast<long>(r)), 3);
-}
 
 bool Numeric(const std::string& s) {
   if (s.empty()) return false;
@@ -34,43 +29,16 @@ bool Numeric(const std::string& s) {
   return digit;
 }
 
-// The answer as a true bearing: "R" relative to the own course, "M"
-// magnetic. False for an empty or non-numeric answer.
-bool TrueBearing(Lork& lk, const std::string& answer, std::string& bearing) {
-  const std::string a = UCase(Trim(answer));
-  if (a.empty()) return false;
-  const char last = a.back();
-  const std::string number = (last == 'R' || last == 'M') ? RTrim(a.substr(0, a.size() - 1)) : a;
-  if (!Numeric(number)) return false;
-  const double v = Val(number);
-  if (!std::isfinite(v) || std::fabs(v) > 1e6) return false;
-  double b = v;
-  if (last == 'R') {
-    if (lk.map.ownCourse != 0) {
-      b = lk.map.ownCourse + v;
-    } else {
-      b = 0;
-      core::PromptRow(lk);
-      core::AlertSound(lk, 1);
-      lk.pf.screen.Print("Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!");
-    }
-  } else if (last == 'M') {
-    b = v + lk.cfg.magVariation;
-  }
-  b = std::fmod(b, 360.0);
-  if (b < 0) b += 360;
-  if (b == 0 && std::fabs(v) > 0 && last != 'R') b = 360;  // due north stays 360
-  bearing = ThreeDigits(b);
-  return true;
-}
-
 }  // namespace
 
 void OwnHeadingEntry(Lork& lk) {
   std::string answer;
   core::TextPrompt(lk, "Your Vehicle heading (End with M for magnetic)", answer);
-  std::string b;
-  if (!TrueBearing(lk, answer, b)) return;  // empty, or not a number
+  const std::string a = UCase(Trim(answer));
+  const std::string number = (!a.empty() && (a.back() == 'R' || a.back() == 'M')) ? RTrim(a.substr(0, a.size() - 1)) : a;
+  if (!Numeric(number)) return;  // empty, or not a number
+  const std::string b = special::TrueBearing(lk, a);
+  if (b.empty()) return;
   std::string& own = lk.stations.PositsTable[0];
   own = PadTo(own, stations::kPositWidth);
   if (Cols(own, 48, 48) != "/") {
