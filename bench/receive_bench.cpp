@@ -7,6 +7,7 @@
 // lists.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "bench_station.h"
@@ -19,7 +20,11 @@ using namespace lork;
 
 namespace {
 
-constexpr int kLines = 100000;
+// LORK_BENCH_LINES makes the capture shorter for runs under a profiler.
+const int kLines = [] {
+  const char* n = std::getenv("LORK_BENCH_LINES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
+}();
 
 const std::string& Capture() {
   static const std::string capture = bench::SimCapture(kLines);

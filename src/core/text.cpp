@@ -97,6 +97,12 @@ std::string NumTextTrim(double x) {
   float f = static_cast<float>(x);
   if (f == 0.0f) f = 0.0f;  // no "-0"
   char buf[64];
+  // Whole numbers a float holds exactly (counts, columns, seconds) print
+  // as their digits: the same text, without the float formatting.
+  if (f == std::trunc(f) && std::fabs(f) < 16777216.0f) {
+    auto whole = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(f));
+    return std::string(buf, whole.ptr);
+  }
   auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
   if (res.ec != std::errc()) return "0";
   return std::string(buf, res.ptr);

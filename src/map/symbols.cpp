@@ -8,7 +8,6 @@
 #include "core/lork.h"
 #include "core/text.h"
 #include "map/symbols.h"
-#include "platform/fill.h"
 
 namespace lork::map {
 namespace {
@@ -52,15 +51,7 @@ std::string_view Glyph(const Lork& lk, int index) {
 
 // Flood fill up to pixels of `border`, kept inside the window x0..x1, y0..y1.
 void FillWithin(platform::Screen& scr, int x, int y, int colour, int border, int x0, int y0, int x1, int y1) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, platform::Screen::kWidth - 1);
-  y1 = std::min(y1, scr.Height() - 1);
-  if (x0 > x1 || y0 > y1 || x < x0 || x > x1 || y < y0 || y > y1) return;
-  const int b = scr.Mode() == 2 ? (border != 0 ? 1 : 0) : (border & 15);
-  platform::FloodSearch(
-      x1 - x0 + 1, y1 - y0 + 1, x - x0, y - y0, [&](int px, int py) { return scr.Point(px + x0, py + y0) != b; },
-      [&](int a, int e, int py) { scr.FillBox(a + x0, py + y0, e + x0, py + y0, colour); });
+  scr.PaintWithin(x, y, colour, border, x0, y0, x1, y1);
 }
 
 void FillNear(platform::Screen& scr, int ax, int ay, int x, int y, int colour, int border) {

@@ -627,6 +627,33 @@ void Screen::Paint(int x, int y, int fill, int border) {
   }
 }
 
+bool Screen::PaintWithin(int x, int y, int fill, int border, int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, kWidth - 1);
+  y1 = std::min(y1, height_ - 1);
+  if (x0 > x1 || y0 > y1 || x < x0 || x > x1 || y < y0 || y > y1) return false;
+  FlushPage(active_);  // the fill reads the page
+  DirtyRows(y0, y1);
+  uint8_t* page = Active();
+  const uint8_t f = static_cast<uint8_t>(MapColour(fill));
+  const uint8_t b = static_cast<uint8_t>(MapColour(border));
+  int lastX = 0, lastY = 0;
+  const size_t cells = FloodSearch(
+      x1 - x0 + 1, y1 - y0 + 1, x - x0, y - y0,
+      [&](int px, int py) { return page[static_cast<size_t>(py + y0) * kWidth + px + x0] != b; },
+      [&](int a, int e, int py) {
+        std::memset(page + static_cast<size_t>(py + y0) * kWidth + a + x0, f, e - a + 1);
+        lastX = e + x0;
+        lastY = py + y0;
+      });
+  if (!cells) return false;
+  pen_.x = lastX;
+  pen_.y = lastY;
+  Touch(active_);
+  return true;
+}
+
 bool Screen::Draw(std::string_view commands) {
   struct Target : DrawTarget {
     Screen& s;

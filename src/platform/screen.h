@@ -138,6 +138,10 @@ class Screen {
   // region of non-border pixels around the start. Nothing when the start is
   // off the page or on the border.
   void Paint(int x, int y, int fill, int border);
+  // The same kept inside the window x0..x1, y0..y1 (clipped to the page),
+  // as a FillBox of each span would do it: the pen ends at the last span's
+  // right end. False when nothing was filled.
+  bool PaintWithin(int x, int y, int fill, int border, int x0, int y0, int x1, int y1);
   // Vector drawing language (U D L R E F G H n, M x,y, B/N prefixes, C n,
   // TA n; either case; n defaults to 1). Stops at the first bad command and
   // returns false then. Works on Pen().

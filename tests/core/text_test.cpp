@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -19,6 +21,20 @@ TEST(NumText, ShortestFormWithSignColumn) {
     EXPECT_EQ(NumText(c.x), c.text) << c.x;
   }
   EXPECT_EQ(NumTextTrim(38.98), "38.98");
+}
+
+// Whole numbers take a shorter road to text; it must end at the same text
+// the float formatting gives, on both sides of where floats stop being
+// exact.
+TEST(NumText, WholeNumbersAsTheFloatFormattingWritesThem) {
+  std::mt19937 rng(5);
+  std::vector<double> xs = {0, 1, -1, 9, 10, 99999, 16777215, 16777216, 16777217, -16777217, 33554433, 1e9};
+  for (int i = 0; i < 20000; ++i) xs.push_back(static_cast<double>(static_cast<int32_t>(rng()) >> (rng() % 31)));
+  for (double x : xs) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(x), std::chars_format::fixed);
+    EXPECT_EQ(NumTextTrim(x), std::string(buf, r.ptr)) << x;
+  }
 }
 
 TEST(Val, ReadsLeadingNumberOnly) {
