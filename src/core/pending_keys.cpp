@@ -25,10 +25,4 @@
 
 namespace lork {
 
-
-namespace special {
-// Stand-in until weather entry is built.
-void WeatherMenu(Lork&) {}
-}  // namespace special
-
 }  // namespace lork
