@@ -18,6 +18,7 @@
 #include "app/port_forms.h"
 #include "app/signals.h"
 #include "app/station_dir.h"
+#include "core/dispatch.h"
 #include "core/lork.h"
 #include "core/run.h"
 #include "platform/headless/headless.h"
@@ -211,6 +212,20 @@ int Main(const std::vector<std::string>& args) {
   auto lk = std::make_unique<Lork>(*pf);
   RegisterPortForms(*lk);
   InstallEndSignals(*lk);
+#ifdef LORK_HAVE_SDL
+  if (!opt.headless) {
+    platform::sdl::OnDisplayLost([&lk] {
+      Say("the display has gone: ending as on SIGTERM");
+      try {
+        core::QuitProgram(*lk);
+      } catch (...) {
+        Say("the end of the run failed");
+        return kExitFailed;
+      }
+      return lk->core.exitCode;
+    });
+  }
+#endif
   core::RunOptions run;
   run.commandTail = opt.commandTail;
   run.exitAfter = opt.exitAfter;

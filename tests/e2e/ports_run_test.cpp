@@ -5,6 +5,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +22,8 @@
 #include "link/kiss.h"
 #include "loopback_tnc.h"
 #include "lork_run.h"
+
+extern char** environ;
 
 namespace lork::e2e {
 namespace {
@@ -231,6 +236,48 @@ TEST_F(PortsRun, SignalEndLeavesTheTncBeaconAlone) {
   const std::string raw = tnc.Raw();
   EXPECT_EQ(raw.find("B E "), std::string::npos) << raw;
   EXPECT_NE(raw.find("AUTOLF ON"), std::string::npos) << raw;
+}
+
+// An X server of the test's own, ended under a window that shows the
+// station: the run ends as on SIGTERM, with its backup, not with Xlib's
+// exit code 1.
+TEST_F(PortsRun, LosingTheDisplayEndsAsOnSigterm) {
+  if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string fd = std::to_string(fds[1]);
+  char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
+                  const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+  pid_t xvfb = -1;
+  ASSERT_EQ(::posix_spawn(&xvfb, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ), 0);
+  ::close(fds[1]);
+  std::string display;
+  for (int i = 0; i < 100 && (display.empty() || display.back() != '\n'); ++i) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) != 1) continue;
+    char c;
+    if (::read(fds[0], &c, 1) != 1) break;
+    display += c;
+  }
+  ::close(fds[0]);
+  ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
+  display.pop_back();
+
+  std::thread ender([xvfb] {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+  });
+  RunSpec how;
+  how.args = {"--dir", "station"};
+  how.cwd = t_.path();
+  how.env = {{"DISPLAY", ":" + display}, {"SDL_AUDIODRIVER", "dummy"}};
+  how.timeLimitSeconds = 30;
+  RunResult r = RunLork(how);
+  ender.join();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("lork: the display has gone: ending as on SIGTERM"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(Station() / "BAKS" / "BACKUP.BK"));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <deque>
 #include <filesystem>
 #include <iostream>
@@ -43,6 +47,35 @@ struct SystemAllocations {
   ~SystemAllocations() {}  // user-provided: a guard, not an unused variable
 #endif
 };
+
+// Losing the X server is fatal inside Xlib: its handler may not return.
+// The station's own end runs in it first, as on SIGTERM; from then on the
+// window is gone and nothing may call into SDL's video again. Process-wide,
+// as the handler has no context.
+std::function<int()> displayLostEnd;
+bool displayGone = false;
+
+extern "C" int OnXConnectionLost(void* /*display*/) {
+  int code = 0;
+  if (!displayGone) {
+    displayGone = true;
+    if (displayLostEnd) code = displayLostEnd();
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(code);
+}
+
+// SDL loads libX11 privately; the loaded copy is found by name.
+void WatchXConnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*);
+  using Setter = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<Setter>(dlsym(x11, "XSetIOErrorHandler"))) set(&OnXConnectionLost);
+}
 
 // The window and everything that comes through its event queue. Shared by
 // the four devices, so it lives until the last of them is gone.
@@ -84,6 +117,7 @@ class Window {
   }
 
   void Pump() {
+    if (displayGone) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -131,6 +165,7 @@ class Window {
   // Redraws when the page, its pixels or the palette changed, or the window
   // needs it; cheap otherwise.
   void Refresh(const Screen& screen) {
+    if (displayGone) return;
     const int page = screen.VisualPage();
     const int height = screen.Height();
     const uint64_t gen = screen.Generation(page);
@@ -196,6 +231,7 @@ class Window {
   void ResetMouse() { clicked_ = 0; }
 
   void WarpMouse(int x, int y) {
+    if (displayGone) return;
     x = std::clamp(x, 0, Screen::kWidth - 1);
     y = std::clamp(y, 0, PageHeight() - 1);
     int wx = 0, wy = 0;
@@ -209,7 +245,7 @@ class Window {
     warpY_ = wy;
   }
 
-  bool closeRequested() const { return closeRequested_; }
+  bool closeRequested() const { return closeRequested_ || displayGone; }
   void SetScreen(const Screen* screen) { screen_ = screen; }
   const Screen* screen() const { return screen_; }
 
@@ -458,8 +494,11 @@ std::unique_ptr<Platform> MakePlatform(const Options& options) {
   p->mouse = std::make_unique<SdlMouse>(window);
   p->speaker = std::make_unique<SdlSpeaker>();
   p->presenter = std::make_unique<SdlPresenter>(window);
+  WatchXConnection();
   return p;
 }
+
+void OnDisplayLost(std::function<int()> end) { displayLostEnd = std::move(end); }
 
 std::string LibraryVersion() {
   SDL_version built, linked;

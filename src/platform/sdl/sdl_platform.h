@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ struct Options {
 
 // nullptr (with the reason on stderr) when no window can be opened.
 std::unique_ptr<Platform> MakePlatform(const Options& options);
+
+// What runs when the X server goes away under the window, before the
+// process ends with the exit code it gives (Xlib allows no way back).
+void OnDisplayLost(std::function<int()> end);
 
 // "SDL 2.x.y" of the library the program runs with (and the one it was
 // built against when they differ).
