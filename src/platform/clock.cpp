@@ -125,6 +125,11 @@ void Clock::Advance(double seconds) {
 }
 
 void Clock::FollowSystemClock() {
+  // Never backwards: deadlines taken on the stepped clock must still come.
+  if (virtual_ && Epoch() > LocalWallEpoch()) {
+    RunAtRealSpeed();
+    return;
+  }
   virtual_ = false;
   scale_ = 1;
   base_ = realStart_ = offset_ = 0;

@@ -55,7 +55,9 @@ class Clock {
   // Program time as seconds since 1970 (local time of the program).
   double Epoch() const;
   // From now on the clock follows the system clock. A run that reaches the
-  // air must not let its schedules race on a stepped clock.
+  // air must not let its schedules race on a stepped clock. A stepped clock
+  // already ahead of the system clock is not set back (that would hold up
+  // every deadline taken on it): it moves on at real speed from where it is.
   void FollowSystemClock();
   // From now on virtual time moves with real time (scale 1), on from where
   // it is: keeps a chosen date, yet no schedule races.

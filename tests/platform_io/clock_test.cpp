@@ -137,6 +137,13 @@ TEST(VirtualClock, SteppedClockLeavesSteppingForRealTime) {
   toSystem.FollowSystemClock();
   EXPECT_FALSE(toSystem.IsStepped());
   EXPECT_LT(DayDistance(toSystem.Now(), LocalSecondsOfDay()), 2.0);
+  // Stepped ahead of the system clock: never set back.
+  Clock ahead = Clock::Virtual(Clock().Now(), Clock().Today(), 0);
+  ahead.Advance(3600);
+  const double before = ahead.Epoch();
+  ahead.FollowSystemClock();
+  EXPECT_FALSE(ahead.IsStepped());
+  EXPECT_GE(ahead.Epoch(), before);
 
   Clock running = Clock::Virtual(100, {2024, 6, 1}, 0);
   running.Advance(50);
