@@ -1,7 +1,5 @@
-// Routines of subsystems still to be built that reception hands lines to.
-// Each has a stand-in body in receive/pending.cpp; when its subsystem is
-// built, the declaration moves to that subsystem's own header and the
-// stand-in goes.
+// The message routines that reception hands lines to, shared by the
+// dispatcher, the header check, the modern forms and station selection.
 #pragma once
 
 #include <string>

@@ -121,7 +121,6 @@ std::vector<KeyCase> SummaryKeys() {
 // Keys whose routines are still being built elsewhere: they join the
 // table as their routines land.
 const std::set<std::string> kBeingBuilt = {
-    "F5",  // AddFadePoint (direction finding)
     "W",   // WeatherMenu (weather entry)
 };
 
