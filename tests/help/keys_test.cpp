@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -118,17 +117,10 @@ std::vector<KeyCase> SummaryKeys() {
   return k;
 }
 
-// Keys whose routines are still being built elsewhere: they join the
-// table as their routines land.
-const std::set<std::string> kBeingBuilt = {
-    "W",   // WeatherMenu (weather entry)
-};
-
 class SummaryKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SummaryKey, DoesSomething) {
   const KeyCase& k = GetParam();
-  if (kBeingBuilt.count(k.name)) GTEST_SKIP() << k.name << " waits for its routine";
   lork::test::Fixture f;
   f.UseShippedData();
   ASSERT_TRUE(files::WriteDemoConfig(f.pf.disk));
