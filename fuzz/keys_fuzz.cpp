@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,24 +121,67 @@ const std::filesystem::path& StationDir() {
   return dir;
 }
 
+// The busy station as start-up and the filling leave it, made once; every
+// input starts from a copy of it (the screen shows what the last input left,
+// which no command reads back as state).
+struct Start {
+  core::Settings cfg;
+  core::CoreState core;
+  stations::StationsState stations;
+  receive::ReceiveState rx;
+  transmit::TransmitState tx;
+  gps::GpsState gps;
+  map::MapState map;
+  files::FilesState files;
+  special::SpecialState special;
+};
+
+std::string ReadWhole(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+platform::Clock Noon() { return platform::Clock::Virtual(12 * 3600, {2026, 12, 14}, 0); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;
-  platform::headless::Options o{platform::Adapter::Ega(), StationDir(),
-                                platform::Clock::Virtual(12 * 3600, {2026, 12, 14}, 0), "", true};
-  auto pc = platform::headless::MakePlatform(o);
-  // Whatever the last input saved, every input starts from the same settings.
-  Check(files::WriteDemoConfig(pc->disk));
-  auto lk = std::make_unique<Lork>(*pc);
+  static const std::unique_ptr<platform::Platform> pc =
+      platform::headless::MakePlatform({platform::Adapter::Ega(), StationDir(), Noon(), "", true});
+  static const std::unique_ptr<Lork> lk = std::make_unique<Lork>(*pc);
   volatile std::sig_atomic_t over = 0;
+  static const Start start = [&] {
+    Check(files::WriteDemoConfig(pc->disk));
+    lk->core.runLimit = 0;
+    core::StartUp(*lk, {"", 0});
+    test::FillBusyStation(*lk);
+    core::ShowMap(*lk);
+    CheckSane(*lk);
+    return Start{lk->cfg, lk->core, lk->stations, lk->rx, lk->tx, lk->gps, lk->map, lk->files, lk->special};
+  }();
+  // Whatever the last input saved, every input starts from the same settings
+  // (written plainly: the demo writer builds a whole station each time).
+  static const std::string config = ReadWhole(StationDir() / "CFIGacar.LRK");
+  {
+    std::ofstream out(StationDir() / "CFIGacar.LRK", std::ios::binary | std::ios::trunc);
+    out << config;
+  }
+  pc->clock = Noon();
+  pc->exitRequested = false;
+  lk->cfg = start.cfg;
+  lk->core = start.core;
+  lk->stations = start.stations;
+  lk->rx = start.rx;
+  lk->tx = start.tx;
+  lk->tnc = tnc::TncState{};
+  lk->gps = start.gps;
+  lk->map = start.map;
+  lk->files = start.files;
+  lk->special = start.special;
   lk->core.endSignal = &over;
-  // Start-up reads no keys of the input.
-  lk->core.runLimit = 0;
-  core::StartUp(*lk, {"", 0});
-  test::FillBusyStation(*lk);
-  core::ShowMap(*lk);
-  CheckSane(*lk);
+  // The periodic pass comes when the input's time brings it, not at once.
+  lk->core.nextPeriodicTime = pc->clock.Now();
 
   auto keys = std::make_unique<InputKeys>(pc->clock, data, size, &over);
   InputKeys& in = *keys;
@@ -154,5 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   over = 1;
   core::MainLoopPass(*lk);
   CheckSane(*lk);
+  lk->core.endSignal = nullptr;
+  pc->keyboard.reset();
   return 0;
 }

@@ -58,7 +58,8 @@ void Handle(Lork& lk, std::string line) {
       lk.stations.NewPosit = out;
       stations::StorePosit(lk);
     }
-    CheckTables(lk);
+    Check(!lk.rx.rxStatus.empty());
+    Check(lk.rx.followUpLine.size() < 4096);
     if (lk.rx.followUpLine.empty()) return;
     line = std::move(lk.rx.followUpLine);
     lk.rx.followUpLine.clear();
@@ -75,6 +76,7 @@ stations::StationsState Filled(int stationCount) {
     const std::string call = "ST" + std::to_string(100 + i);
     Handle(lk, call + ">LORK:@311200/3859.11N/07629.22W>station " + call);
   }
+  CheckTables(lk);
   Check(lk.stations.positCount == stationCount);
   return lk.stations;
 }
@@ -122,7 +124,24 @@ DrawnMap Draw(bool perspective) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   auto& pc = Pc();
-  auto lk = std::make_unique<Lork>(pc);
+  // One Lork for the whole run: every input starts from copies of the
+  // states made once, which costs far less than building a Lork.
+  static const std::unique_ptr<Lork> lk = std::make_unique<Lork>(pc);
+  struct Fresh {
+    receive::ReceiveState rx;
+    transmit::TransmitState tx;
+    gps::GpsState gps;
+    files::FilesState files;
+    special::SpecialState special;
+  };
+  static const Fresh fresh{lk->rx, lk->tx, lk->gps, lk->files, lk->special};
+  lk->rx = fresh.rx;
+  lk->tx = fresh.tx;
+  lk->gps = fresh.gps;
+  lk->files = fresh.files;
+  lk->special = fresh.special;
+  lk->tnc.TncLineRing = {};
+  lk->tnc.ringIndex = 0;
   const uint8_t sw = data[0];
   static const DrawnMap flat = Draw(false);
   static const DrawnMap persp = Draw(true);
@@ -162,5 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest.remove_prefix(nl + 1);
     pc.clock.Advance(0.5);
   }
+  // The whole table check once an input: it costs more than most lines.
+  fuzz::CheckTables(*lk);
   return 0;
 }
