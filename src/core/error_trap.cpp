@@ -193,9 +193,12 @@ void RedPanelDialog(Lork& lk, int number) {
   core.currentKey = answer;
   if (answered && answer.empty()) {
     core.lastError = 0;
-  } else {
+  } else if (answered || !RunEnding(lk)) {
     core.endProgram = true;  // at once: no backup
+    EndNote("ended at the error panel (error " + std::to_string(number) + "): no backup written");
   }
+  // The run ending meanwhile (a signal, the window closed) is no answer: it
+  // ends as it would anywhere else, with its backup.
 }
 
 }  // namespace lork::core

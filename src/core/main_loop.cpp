@@ -2,6 +2,7 @@
 // served in a fixed order.
 #include <cmath>
 #include <exception>
+#include <iostream>
 #include <new>
 
 #include "core/dispatch.h"
@@ -157,6 +158,8 @@ bool RunEnding(Lork& lk) {
   if (c.runLimit > 0 && c.runElapsed >= c.runLimit) return true;
   return lk.pf.presenter && lk.pf.presenter->CloseRequested();
 }
+
+void EndNote(const std::string& text) { std::cerr << "lork: " << text << std::endl; }
 
 int Run(Lork& lk, const RunOptions& opt) {
   auto& c = lk.core;

@@ -140,7 +140,9 @@ void DosShell(Lork& lk) {
     const std::string cmd = Trim(line);
     if (UCase(cmd) == "EXIT" || RunEnding(lk)) break;
     if (cmd.empty()) continue;
-    PrintOutput(lk, platform::RunShell(cmd, dir).output);
+    // A signal meanwhile ends the program once the command is done (or has
+    // had its short grace).
+    PrintOutput(lk, platform::RunShell(cmd, dir, c.endSignal).output);
   }
   // Graphics again, in 25 rows.
   s.SetPrintRegion(1, 25);

@@ -46,6 +46,9 @@ void MainLoopPass(Lork& lk);
 // True when the run must end now; also counts the run's elapsed program
 // time. Loops that wait for the operator poll it.
 bool RunEnding(Lork& lk);
+// A line on standard error ("lork: " + text): why an end could not do all
+// it should (no backup written, the TNC not handed back).
+void EndNote(const std::string& text);
 
 // The timed housekeeping pass, about every 5 s.
 void PeriodicPass(Lork& lk);

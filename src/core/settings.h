@@ -63,6 +63,9 @@ struct Settings {
   double netMinimizeHold = 400;
   // The product of the two numbers of a genuine network notice ("!LORKM>").
   double netCheckValue = 56211;
+  // The net-control stations whose hold requests are honoured, separated by
+  // blanks or commas (configuration line 28); empty: any station's.
+  std::string netControlCalls;
 
   // Switches of the SETUP submenus and the CONTROLS menu that are not kept
   // in the file: they start off in every run.

@@ -182,6 +182,7 @@ void StartUp(Lork& lk, const RunOptions& opt) {
   // 12. Backup.
   if (c.reloadBackup) {
     c.errorContext = cfg.netDataPath + "BACKUP.BK";
+    files::OfferOldBackup(lk);
     files::LoadBackup(lk);
   }
 

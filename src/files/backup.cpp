@@ -252,7 +252,7 @@ void LoadBackup(Lork& lk) {
   map::InDirectory(lk, "BAKS");
   if (!lk.cfg.netDataPath.empty()) core::StatusNotice(lk, " Getting " + c.errorContext, 10);
   c.lastError = 0;
-  auto in = lk.pf.disk.OpenRead(c.errorContext);
+  auto in = lk.pf.disk.OpenRead(c.errorContext, kMaxBackupBytes);
   if (!in) return;  // reported by the trap; the tables stay as they were
   if (UCase(c.errorContext) != "BAKS\\BACKUP.BK") {
     lk.cfg.fadeGray = 0;
@@ -351,16 +351,62 @@ void SaveBackupAsk(Lork& lk) {
   SaveBackupAsk(lk, name);
 }
 
-void SaveBackup(Lork& lk) {
+bool HoldsStations(std::string_view backup) {
+  return backup.substr(0, 2) == "p," || backup.find("\np,") != std::string_view::npos;
+}
+
+std::string OldBackupName(const std::string& name) { return name.substr(0, name.size() - 2) + "OLD"; }
+
+namespace {
+
+// Before BACKUP.BK is replaced, a copy of it that holds stations becomes
+// BACKUP.OLD (written whole), so a short run cannot cost a good picture. A
+// backup without stations is not worth keeping over the one kept already.
+void KeepOldBackup(Lork& lk, const std::string& name) {
+  if (!EndsWith(UCase(name), "BACKUP.BK") || !lk.pf.disk.Exists(name)) return;
+  const auto old = lk.pf.disk.ReadAll(name, kMaxBackupBytes);
+  if (old && HoldsStations(*old)) lk.pf.disk.WriteAll(OldBackupName(name), *old);
+}
+
+}  // namespace
+
+void OfferOldBackup(Lork& lk) {
+  auto& c = lk.core;
+  auto& disk = lk.pf.disk;
+  const std::string name = map::InDirectoryName("BAKS", c.errorContext);
+  if (!EndsWith(UCase(name), "BACKUP.BK")) return;
+  const std::string old = OldBackupName(name);
+  if (!disk.Exists(old)) return;
+  if (disk.Exists(name)) {
+    const auto text = disk.ReadAll(name, kMaxBackupBytes);
+    if (text && HoldsStations(*text)) return;
+  }
+  const auto kept = disk.ReadAll(old, kMaxBackupBytes);
+  if (!kept || !HoldsStations(*kept)) return;
+  core::PromptRow(lk);
+  lk.pf.screen.Print("BACKUP.BK holds no station.  Reload the one before it, BACKUP.OLD (Y/N)? ");
+  if (core::WaitKey(lk) == "Y") c.errorContext = OldBackupName(c.errorContext);
+  core::BlankRow(lk, c.textRows - 2);
+}
+
+bool SaveBackup(Lork& lk) {
   auto& c = lk.core;
   auto& f = lk.files;
   const std::string name = c.errorContext;
   if (UCase(name) != "BAKS\\NONE.BK") {
     auto& scr = lk.pf.screen;
-    scr.Locate(c.textRows - 2, scr.Col());
+    const int row = c.textRows - 2, col = scr.Col();
+    scr.Locate(row, col);
     scr.Print(" SAVING " + name);
+    KeepOldBackup(lk, name);
     // Written whole or not at all: a failing disk keeps the last backup.
-    if (!lk.pf.disk.WriteAll(name, WriteBackup(lk))) return;
+    if (!lk.pf.disk.WriteAll(name, WriteBackup(lk))) {
+      // The refusal stays on screen, not the SAVING that never happened.
+      scr.Locate(row, col);
+      scr.Print(Spaces(static_cast<int>(name.size()) + 8));
+      core::BottomNotice(lk, " NOT SAVED: " + name + " (error" + NumText(lk.pf.errors.last) + ")", 12);
+      return false;
+    }
     const std::string upper = UCase(name);
     f.specialSave = !EndsWith(upper, "BACKUP.BK") && !EndsWith(upper, "DAT");
     SaveTrackHistory(lk);
@@ -368,6 +414,7 @@ void SaveBackup(Lork& lk) {
     f.specialSave = false;
   }
   f.nmeaLogOpen = false;
+  return true;
 }
 
 }  // namespace lork::files
@@ -400,8 +447,18 @@ void QuitProgram(Lork& lk) {
     // Nobody to ask: the default backup, the TNC handed back, the end.
     if (!lk.core.endProgram) {
       lk.core.errorContext = map::InDirectoryName("BAKS", "BACKUP.BK");
-      files::SaveBackup(lk);
-      HandBackTnc(lk);
+      // Nobody is there to answer a red panel: a failure is said on
+      // standard error, and the TNC is handed back all the same.
+      bool saved = false;
+      {
+        platform::QuietErrors quiet(lk.pf.errors);
+        saved = files::SaveBackup(lk);
+        if (!saved) {
+          EndNote("backup not written to " + lk.core.errorContext + " (error " +
+                  std::to_string(lk.pf.errors.last) + (lk.pf.errors.last == platform::kErrDiskFull ? ", disk full)" : ")"));
+        }
+        HandBackTnc(lk);
+      }
     }
     lk.core.endProgram = true;
     return;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace lork {
 struct Lork;
@@ -29,8 +30,21 @@ void LoadBackup(Lork& lk);
 // Fills the tables from an open backup: replaces them when forceSend is "L"
 // (or the tables are empty), else adds to them.
 void ReadBackup(Lork& lk, platform::InFile& in);
-// Writes the backup named in errorContext, then the history and the log.
-void SaveBackup(Lork& lk);
+// Writes the backup named in errorContext, then the history and the log;
+// false (with a lasting notice) when the backup could not be written.
+// BACKUP.BK that holds stations is kept as BACKUP.OLD first.
+bool SaveBackup(Lork& lk);
+// Whether backup text holds any station ("p" lines).
+bool HoldsStations(std::string_view backup);
+// "/B" at start-up, errorContext the backup to reload: when it holds no
+// station and BACKUP.OLD does, asks whether to reload that one instead
+// (errorContext then names it).
+void OfferOldBackup(Lork& lk);
+// "...BACKUP.BK" -> "...BACKUP.OLD".
+std::string OldBackupName(const std::string& name);
+// Largest backup file read: the tables' full size with ample room. A larger
+// file is damaged.
+inline constexpr size_t kMaxBackupBytes = 1 << 20;
 // The backup's text, every record in the order of the format; then the
 // alert and the frame around the saving rows.
 std::string WriteBackup(Lork& lk);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +88,7 @@ const std::vector<FieldLine>& Layout() {
       {25, {Text(&S::digiRole, 16), MaxRows(), Text(&S::altNetTo, 9)}},
       {26, {Reserved(), Num(&S::redrawAfterBeacon), Num(&S::wxDisplayMode), Num(&S::justWx)}},
       {27, {Num(&S::masterSlaveRole), Whole(&S::netPeriod), Text(&S::netDataPath, 64)}},
-      {28, {Num(&S::refLat), Num(&S::refLon)}},
+      {28, {Num(&S::refLat), Num(&S::refLon), Text(&S::netControlCalls, 64)}},
       {29, {Text(&S::altPathName, 64), Num(&S::altPathPercent), Num(&S::deadReckoning),
             Num(&S::junkFilter), Num(&S::twoPortMode), Num(&S::gateFilter)}},
   };
@@ -152,6 +153,13 @@ bool DisplayHas43Rows(Lork& lk) {
   return lk.pf.screen.adapter().rows43 && lk.core.screenMode == 9;
 }
 
+// A number of the file, or `old` when it is none a setting can hold (past
+// the single-precision range it would be written back as "inf").
+double Number(const std::string& v, double old) {
+  const double d = Val(v);
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? d : old;
+}
+
 void ReadFieldLine(Lork& lk, const FieldLine& fl, std::string_view line) {
   const std::vector<std::string> values = SplitFields(line);
   // A line with fewer values leaves the rest at their defaults.
@@ -160,10 +168,10 @@ void ReadFieldLine(Lork& lk, const FieldLine& fl, std::string_view line) {
     const std::string& v = values[k];
     switch (f.kind) {
       case Field::kNum:
-        lk.cfg.*f.num = Val(v);
+        lk.cfg.*f.num = Number(v, lk.cfg.*f.num);
         break;
       case Field::kWhole:
-        lk.cfg.*f.num = std::round(Val(v));
+        lk.cfg.*f.num = std::round(Number(v, lk.cfg.*f.num));
         break;
       case Field::kText:
         lk.cfg.*f.text = Left(v, f.width);
@@ -246,7 +254,7 @@ void ReadLine(Lork& lk, int n, std::string_view line) {
     ReadFieldLine(lk, *LayoutLine(3), line);
     if (!GoodMapListName(lk.cfg.mapListName)) lk.cfg.mapListName = std::string(kDefaultMapList);
   } else if (n == 8) {
-    lk.cfg.maxPeriod = Val(SplitFields(line).front());
+    lk.cfg.maxPeriod = Number(SplitFields(line).front(), lk.cfg.maxPeriod);
   } else if (n == 9) {
     lk.cfg.digiPath = Left(RTrim(line), kPathEntryWidth);
   } else if (n >= kFirstPathLine && n <= kLastPathLine) {
@@ -254,9 +262,9 @@ void ReadLine(Lork& lk, int n, std::string_view line) {
   } else if (n >= kFirstViewLine && n <= kConfigLines) {
     const std::vector<std::string> v = SplitFields(line);
     core::SavedView& view = lk.core.savedViews[n - kFirstViewLine + kFirstViewSlot];
-    if (v.size() > 0) view.lat = Val(v[0]);
-    if (v.size() > 1) view.lon = Val(v[1]);
-    if (v.size() > 2) view.range = Val(v[2]);
+    if (v.size() > 0) view.lat = Number(v[0], view.lat);
+    if (v.size() > 1) view.lon = Number(v[1], view.lon);
+    if (v.size() > 2) view.range = Number(v[2], view.range);
   } else if (const FieldLine* fl = LayoutLine(n)) {
     ReadFieldLine(lk, *fl, line);
   }
@@ -326,7 +334,8 @@ void LoadSettings(Lork& lk) {
   const std::string name = ConfigFileName(lk.core.configExt);
   lk.core.errorContext = name;
   lk.pf.errors.last = 0;
-  std::optional<std::string> content = lk.pf.disk.ReadAll(name);
+  // 48 lines of at most kMaxConfigLine: anything much larger is damaged.
+  std::optional<std::string> content = lk.pf.disk.ReadAll(name, 64 << 10);
   if (!content) {
     // The trap has recorded the number when it is installed.
     if (lk.core.lastError == 0)

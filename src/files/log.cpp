@@ -5,9 +5,11 @@
 
 #include "core/alerts.h"
 #include "core/lork.h"
+#include "core/prompts.h"
 #include "core/text.h"
 #include "files/backup.h"
 #include "map/maplist.h"
+#include "platform/errors.h"
 #include "stations/state.h"
 
 namespace lork::files {
@@ -69,10 +71,23 @@ void SaveLog(Lork& lk) {
     auto& scr = lk.pf.screen;
     scr.Locate(c.textRows - 2, 50);
     scr.Print(" Saving " + Mid(c.errorContext, 6));
-    // On a failure the lines stay for the next log.
-    if (!lk.pf.disk.WriteAll(c.errorContext, out)) return;
+    // A full or missing LOGS folder is no fault to stop the station for:
+    // logging goes off, the status line says so, the lines stay for a
+    // later log.
+    bool written = false;
+    {
+      platform::QuietErrors quiet(lk.pf.errors);
+      written = lk.pf.disk.WriteAll(c.errorContext, out);
+    }
+    if (!written) {
+      lk.cfg.logEnabled = 0;
+      f.logFailed = true;
+      core::StatusNotice(lk, " LOG FAILED: log off", 12);
+      return;
+    }
     f.logPending.clear();
     f.unloggedLines = 0;
+    f.logFailed = false;
   }
   core::AlertSound(lk, 2);
 }

@@ -20,6 +20,9 @@ struct FilesState {
   // logging is on).
   int unloggedLines = 0;
   std::vector<std::string> logPending;
+  // The last log could not be written: logging went off, and the status
+  // line says so until it is on again.
+  bool logFailed = false;
   // The frequency backup ("FREQ..." or "HF...") last reloaded; FILE Save
   // proposes it.
   std::string freqBackupName;

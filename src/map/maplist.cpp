@@ -30,7 +30,8 @@ std::unique_ptr<platform::InFile> OpenText(Lork& lk, const std::string& dosName,
     error = platform::kErrFileNotFound;
     return nullptr;
   }
-  auto in = lk.pf.disk.OpenRead(name);
+  // Map lists and map files: a few hundred KiB at most; beyond is damage.
+  auto in = lk.pf.disk.OpenRead(name, 4 << 20);
   if (!in) error = lk.pf.errors.last != 0 ? lk.pf.errors.last : platform::kErrFileNotFound;
   return in;
 }

@@ -146,7 +146,7 @@ int WriteFully(int fd, std::string_view data) {
   return 0;
 }
 
-int ReadFile(const fs::path& p, std::string& out) {
+int ReadFile(const fs::path& p, std::string& out, size_t limit) {
   // Non-blocking so that a FIFO put where a file should be cannot hang us.
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return MapErrno(errno);
@@ -154,6 +154,11 @@ int ReadFile(const fs::path& p, std::string& out) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return kErrFileNotFound;
+  }
+  // Larger than its format allows: damaged, and never read into memory.
+  if (static_cast<unsigned long long>(st.st_size) > limit) {
+    ::close(fd);
+    return kErrPastEnd;
   }
   std::string data;
   data.reserve(static_cast<size_t>(st.st_size));
@@ -167,6 +172,11 @@ int ReadFile(const fs::path& p, std::string& out) {
       return MapErrno(e);
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the limit as well.
+    if (data.size() + static_cast<size_t>(n) > limit) {
+      ::close(fd);
+      return kErrPastEnd;
+    }
     data.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -317,19 +327,19 @@ bool Disk::IsFolder(std::string_view dosName) {
   return ResolveQuiet(dosName, p) == 0 && IsDir(p);
 }
 
-std::optional<std::string> Disk::ReadAll(std::string_view dosName) {
+std::optional<std::string> Disk::ReadAll(std::string_view dosName, size_t limit) {
   std::string data;
   bool ok = Attempt([&] {
     fs::path p;
     if (int e = ResolveQuiet(dosName, p)) return e;
-    return ReadFile(p, data);
+    return ReadFile(p, data, limit);
   });
   if (!ok) return std::nullopt;
   return data;
 }
 
-std::unique_ptr<InFile> Disk::OpenRead(std::string_view dosName) {
-  auto data = ReadAll(dosName);
+std::unique_ptr<InFile> Disk::OpenRead(std::string_view dosName, size_t limit) {
+  auto data = ReadAll(dosName, limit);
   if (!data) return nullptr;
   return std::make_unique<InFile>(std::move(*data), &errors_);
 }

@@ -63,9 +63,12 @@ class Disk {
   // Quiet questions: a refused name or missing folder is simply false.
   bool Exists(std::string_view dosName);
   bool IsFolder(std::string_view dosName);
-  // Whole file; error 53 when missing (or not a plain file).
-  std::optional<std::string> ReadAll(std::string_view dosName);
-  std::unique_ptr<InFile> OpenRead(std::string_view dosName);
+  // Whole file; error 53 when missing (or not a plain file), 62 (damaged)
+  // when it is larger than `limit`: every reader gives the limit that fits
+  // its format, so no file can fill the memory.
+  std::optional<std::string> ReadAll(std::string_view dosName, size_t limit = kMaxReadBytes);
+  std::unique_ptr<InFile> OpenRead(std::string_view dosName, size_t limit = kMaxReadBytes);
+  static constexpr size_t kMaxReadBytes = 16 << 20;
   // Writes the file whole or not at all: a new file beside it, flushed to
   // the disk, then renamed over the old one. On failure the old file stays
   // as it was. Error 76 when the folder is missing, 61 when the disk is full.

@@ -45,6 +45,24 @@ class ErrorHub {
   ErrorSink* sink_ = nullptr;
 };
 
+// While one lives, failures reach no trap: for work nobody is there to
+// answer (an unattended save, a log written in the background). The
+// operation just fails; `last` of the hub tells why.
+class QuietErrors {
+ public:
+  explicit QuietErrors(ErrorHub& hub) : hub_(hub), saved_(hub.Installed()) {
+    hub_.Install(nullptr);
+    hub_.last = 0;
+  }
+  ~QuietErrors() { hub_.Install(saved_); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  ErrorHub& hub_;
+  ErrorSink* saved_;
+};
+
 // Retries of a failing device operation are bounded so a dead disk or port
 // cannot hang the program.
 inline constexpr int kMaxRetries = 3;

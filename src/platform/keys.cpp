@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -286,6 +287,11 @@ std::string PcBytesOfText(std::string_view utf8) {
 std::vector<ScriptStep> ReadKeyScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot read the key script");
+  // A script is typed by hand or generated for a test: past 1 MiB it is
+  // no script.
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > (1u << 20) && !ec)
+    throw std::runtime_error(path + ": the key script is over 1 MiB (damaged?)");
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw std::runtime_error(path + ": cannot read the key script");

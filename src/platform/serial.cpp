@@ -192,7 +192,7 @@ void PortFactory::Register(std::string prefix, Opener opener) {
 std::string PortFactory::ComTarget(int comNumber) {
   std::string fallback = "/dev/ttyS" + std::to_string(comNumber - 1);
   if (!disk_.Exists("\\PORTS.TXT")) return fallback;
-  auto file = disk_.OpenRead("\\PORTS.TXT");
+  auto file = disk_.OpenRead("\\PORTS.TXT", 64 << 10);  // a few lines; more is damage
   if (!file) return fallback;
   std::string line;
   while (file->ReadLine(line)) {

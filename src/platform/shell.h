@@ -3,6 +3,7 @@
 // air ever reaches it.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 
@@ -18,8 +19,13 @@ struct ShellResult {
 inline constexpr size_t kShellOutputLimit = 64 * 1024;
 
 // Runs `command` with $SHELL -c (else /bin/sh) in `workDir` (the current
-// folder when empty), stdin from /dev/null; waits for it without a time
-// limit, as the operator asked for it.
-ShellResult RunShell(const std::string& command, const std::string& workDir);
+// folder when empty), stdin from /dev/null, in a process group of its own;
+// waits for it without a time limit, as the operator asked for it, unless
+// `*stop` becomes non-zero (the program is asked to end): then the command
+// gets kStopGrace seconds to finish before its group is terminated (and
+// killed a second later).
+ShellResult RunShell(const std::string& command, const std::string& workDir,
+                     const volatile std::sig_atomic_t* stop = nullptr);
+inline constexpr double kStopGrace = 2;
 
 }  // namespace lork::platform

@@ -113,6 +113,28 @@ bool NotAPacket(Lork& lk, std::string& line, std::string& outRecord) {
   return false;
 }
 
+}  // namespace
+
+bool NetControlAllowed(std::string_view list, std::string_view call) {
+  std::string word;
+  bool any = false;
+  for (size_t i = 0; i <= list.size(); ++i) {
+    const char ch = i < list.size() ? list[i] : ' ';
+    if (ch == ' ' || ch == ',' || ch == '\t') {
+      if (!word.empty()) {
+        any = true;
+        if (UCase(word) == UCase(std::string(call))) return true;
+      }
+      word.clear();
+    } else {
+      word += ch;
+    }
+  }
+  return !any;
+}
+
+namespace {
+
 // A network notice for this hour; a genuine one (its two numbers multiply
 // to the network's check value, sent today) holds the own transmissions.
 bool NetworkNotice(Lork& lk, const std::string& line) {
@@ -124,8 +146,17 @@ bool NetworkNotice(Lork& lk, const std::string& line) {
   }
   const double product = Val(Info(lk, line, 12, 3)) * Val(Info(lk, line, 25, 3));
   if (product != lk.cfg.netCheckValue || Info(lk, line, 32, 2) != Left(stamp, 2)) return false;
+  // The check value is no secret: only the listed net-control stations
+  // may silence us, when the operator lists any.
+  const std::string sender = UCase(Trim(lk.rx.fromCall));
+  if (!NetControlAllowed(lk.cfg.netControlCalls, sender)) {
+    lk.rx.rxStatus = "Net?";
+    return false;
+  }
   lk.cfg.transmitEnabled = 0;
   lk.tx.netMinimizedTime = lk.pf.clock.Now();
+  lk.tx.holdBy = sender;
+  core::StatusNotice(lk, " XMT HELD: C X lifts", 12);
   return true;
 }
 

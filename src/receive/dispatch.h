@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lork {
 struct Lork;
@@ -58,5 +59,9 @@ void FrameEchoRow(Lork& lk, int colour, int x1 = 0, int x2 = 639, int grow = 0);
 // objects and its outgoing messages are moved forward. `spread` adds a
 // random delay so that the stations that answer do not all send at once.
 void QueryResponse(Lork& lk, const std::string& line, int colonPos, bool spread);
+
+// Whether `call` may hold our transmissions: it is in `list` (callsigns
+// separated by blanks or commas, any case), or the list is empty.
+bool NetControlAllowed(std::string_view list, std::string_view call);
 
 }  // namespace lork::receive

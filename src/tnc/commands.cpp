@@ -28,7 +28,8 @@ std::optional<std::vector<std::string>> ReadCommandFile(Lork& lk, const std::str
   std::string& context = lk.core.errorContext;
   const std::string saved = context;
   context = "SYSTEM\\" + name;
-  auto file = lk.pf.disk.OpenRead(context);
+  // One command a line: a file past 1 MiB is no command file.
+  auto file = lk.pf.disk.OpenRead(context, 1 << 20);
   context = saved;
   if (!file) return std::nullopt;
   std::vector<std::string> lines;

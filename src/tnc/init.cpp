@@ -7,6 +7,7 @@
 #include "core/alerts.h"
 #include "core/lork.h"
 #include "core/prompts.h"
+#include "core/run.h"
 #include "core/text.h"
 #include "special/grids.h"
 #include "stations/table.h"
@@ -57,7 +58,11 @@ std::string UnprotoFor(Lork& lk) {
 bool SendCommandFile(Lork& lk, const std::string& name) {
   const auto lines = ReadCommandFile(lk, name);
   if (!lines) return false;
-  for (const std::string& line : *lines) TncCommand(lk, line);
+  for (const std::string& line : *lines) {
+    // A long file must not hold the end of the run up.
+    if (core::RunEnding(lk)) break;
+    TncCommand(lk, line);
+  }
   return true;
 }
 

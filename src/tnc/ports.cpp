@@ -147,6 +147,9 @@ int PauseFactor(const std::string& tncBaud) {
 
 void TncPause(Lork& lk, double seconds) {
   if (!(seconds > 0)) return;  // negative and NaN waits are none
+  // At the end of the run nothing is worth waiting for: a long command file
+  // must not hold a signal up.
+  if (core::RunEnding(lk)) return;
   if (seconds < 0.1) seconds *= PauseFactor(lk.cfg.tncBaud);
   auto& clock = lk.pf.clock;
   double start = clock.Now();
@@ -155,7 +158,7 @@ void TncPause(Lork& lk, double seconds) {
     // The clock went back (midnight): the wait is measured from now.
     if (now < start) start = now;
     const double left = start + seconds - now;
-    if (left <= kPauseSlack) return;
+    if (left <= kPauseSlack || core::RunEnding(lk)) return;
     PollTncPort(lk);
     clock.Wait(std::min(left, kPauseStep));
   }

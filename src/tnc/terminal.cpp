@@ -68,12 +68,18 @@ void Present(Lork& lk) {
 std::string PollKey(Lork& lk) { return lk.pf.keyboard ? lk.pf.keyboard->Poll() : std::string(); }
 
 // What waits on `port`, shown; `skipLoneBackslash` drops a chunk that is a
-// single "\" (the TNC's echo of a deleted character).
-void ShowPortOutput(platform::SerialPort* port, TerminalOutput& out, bool skipLoneBackslash) {
+// single "\" (the TNC's echo of a deleted character). The last bytes shown
+// stay in `recent` (bounded), for the disconnect report.
+void ShowPortOutput(platform::SerialPort* port, TerminalOutput& out, bool skipLoneBackslash,
+                    std::string* recent = nullptr) {
   for (int n = 0; n < kChunksPerPoll && port != nullptr && port->IsOpen() && port->BytesWaiting() > 0; ++n) {
     const std::string chunk = port->Read(kReadChunk);
     if (skipLoneBackslash && chunk == "\\") continue;
     out.Show(chunk);
+    if (recent != nullptr) {
+      *recent += chunk;
+      if (recent->size() > 256) recent->erase(0, recent->size() - 64);
+    }
   }
 }
 
@@ -107,10 +113,14 @@ void TNCcomms(Lork& lk, const std::string& device, const std::string& notice) {
   double lastKeyTime = lk.pf.clock.Now();
   bool afterBackspace = false, skipRestore = false;
   TerminalOutput out(s);
+  std::string recent;
+  const bool connected = head == "*** CONN";
   for (;;) {
-    ShowPortOutput(lk.tnc.tncPort.get(), out, afterBackspace);
+    ShowPortOutput(lk.tnc.tncPort.get(), out, afterBackspace, &recent);
     // The end of the run closes the terminal as if the operator had left.
     if (core::RunEnding(lk)) break;
+    // The caller has gone: nothing is left to wait for.
+    if (connected && recent.find("*** DISCONNECTED") != std::string::npos) break;
     const std::string key = PollKey(lk);
     if (key.empty()) {
       if (core::SecondsSince(lk, lastKeyTime) >= limit) break;

@@ -15,6 +15,7 @@ struct TransmitState {
 
   // Mode timers of the periodic pass (times of day in seconds).
   double netMinimizedTime = 0;  // when a NET-minimize request stopped transmitting; 0 none
+  std::string holdBy;           // the station whose request it was
   int netconPointer = 0;        // NETCON rotation slot; 0 NETCON off
   double netconLastTime = 0, netconPeriod = 0;
   double fadeStartTime = 0;     // when fade-gray was turned off

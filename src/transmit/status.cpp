@@ -93,6 +93,15 @@ void StatusLine(Lork& lk) {
     std::snprintf(secs, sizeof secs, "%02d", static_cast<int>(std::fmod(now, 60)));
     value = secs;
   }
+  // Conditions the operator must know of, until they are over.
+  if (lk.files.logFailed && !On(cfg.logEnabled)) {
+    label = " LOG FAILED, ";
+    value = "logging off";
+  }
+  if (tx.netMinimizedTime != 0) {
+    label = " XMT held by ";
+    value = PacketSafe(Trim(tx.holdBy)) + " (X)";
+  }
   if (!value.empty()) {
     s.Locate(2, 54);
     s.Print(Left(label + value, platform::Screen::kCols - 53));

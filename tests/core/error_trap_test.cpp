@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
+#include "core/dispatch.h"
 #include "core/run.h"
 #include "core/text.h"
 #include "support/fixture.h"
@@ -225,11 +228,34 @@ TEST(RedPanel, FailuresDuringThePanelDoNotRecurse) {
   EXPECT_EQ(f.lk.core.lastError, 0);
 }
 
-TEST(RedPanel, WaitEndsWhenTheRunIsAskedToEnd) {
+// The end of the run while the panel waits is no "Q": the run ends as it
+// would anywhere else, a signal's end with its backup.
+TEST(RedPanel, WaitEndsWhenTheRunIsAskedToEndAndTheEndKeepsItsBackup) {
   PanelFixture f(FailingPort::How::kRaise70);
-  f.pf.exitRequested = true;  // as a key script's quit does
+  std::filesystem::create_directories(f.dir.path() / "BAKS");
+  volatile std::sig_atomic_t signalled = 0;
+  f.lk.core.endSignal = &signalled;
+  struct SignalOnPoll : platform::Keyboard {
+    volatile std::sig_atomic_t* flag;
+    explicit SignalOnPoll(volatile std::sig_atomic_t* f) : flag(f) {}
+    std::string Poll() override {
+      *flag = SIGTERM;
+      return {};
+    }
+    void Flush() override {}
+  };
+  f.pf.keyboard = std::make_unique<SignalOnPoll>(&signalled);
   core::MainLoopPass(f.lk);
-  EXPECT_TRUE(f.lk.core.endProgram);
+  EXPECT_FALSE(f.lk.core.endProgram);
+  ASSERT_TRUE(core::RunEnding(f.lk));
+  core::QuitProgram(f.lk);  // what Run does at a signal's end
+  EXPECT_TRUE(std::filesystem::exists(f.dir.path() / "BAKS" / "BACKUP.BK"));
+
+  // A key script's quit during the panel ends the run too, without a backup.
+  PanelFixture g(FailingPort::How::kRaise70);
+  g.pf.exitRequested = true;
+  core::MainLoopPass(g.lk);
+  EXPECT_TRUE(core::RunEnding(g.lk));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "files/backup.h"
 #include "map/draw.h"
 #include "platform/disk.h"
+#include "platform/serial.h"
 #include "stations/state.h"
 #include "support/fixture.h"
 
@@ -413,6 +414,90 @@ TEST(Quit, UnattendedEndSavesTheBackupAndHandsBackTheTnc) {
   EXPECT_TRUE(f.lk.core.endProgram);
   const std::string text = ReadHost(f.dir.path() / "BAKS" / "BACKUP.BK");
   EXPECT_NE(text.find("p,STN7"), std::string::npos);
+}
+
+// A full BAKS folder at a signal's end: no red panel nobody could answer,
+// the TNC handed back all the same, and the reason on standard error.
+TEST(Quit, UnattendedEndThatCannotSaveHandsBackTheTncAndSaysWhy) {
+  Fixture f;
+  core::InstallErrorTrap(f.lk);
+  Picture(f.lk);  // no BAKS folder: the save fails
+  auto port = std::make_unique<platform::MemoryPort>("COM1:");
+  auto* tnc = port.get();
+  f.lk.tnc.tncPort = std::move(port);
+  f.lk.cfg.tncPortUsed = -1;
+  volatile std::sig_atomic_t flag = SIGTERM;
+  f.lk.core.endSignal = &flag;
+  ::testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(core::QuitProgram(f.lk));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(f.lk.core.endProgram);
+  EXPECT_NE(err.find("lork: backup not written to BAKS\\BACKUP.BK (error 76)"), std::string::npos) << err;
+  EXPECT_NE(tnc->Sent().find("B E 120\r"), std::string::npos);
+  EXPECT_NE(tnc->Sent().find("AUTOLF ON\r\n"), std::string::npos);
+}
+
+// BACKUP.BK that holds stations is kept as BACKUP.OLD before it is
+// replaced; one without stations never replaces a kept one, and "/B"
+// offers the kept one when BACKUP.BK has no station.
+TEST(Backup, AGoodBackupSurvivesAShortRun) {
+  Fixture f;
+  MakeFolders(f);
+  Picture(f.lk);
+  const fs::path bk = f.dir.path() / "BAKS" / "BACKUP.BK", old = f.dir.path() / "BAKS" / "BACKUP.OLD";
+  f.lk.core.errorContext = "BAKS\\BACKUP.BK";
+  ASSERT_TRUE(SaveBackup(f.lk));
+  EXPECT_FALSE(fs::exists(old));  // nothing to keep yet
+  const std::string good = ReadHost(bk);
+
+  Fixture g;  // a short run: nothing heard
+  g.lk.core.errorContext = "BAKS\\BACKUP.BK";
+  fs::copy(f.dir.path() / "BAKS", g.dir.path() / "BAKS");
+  ASSERT_TRUE(SaveBackup(g.lk));
+  EXPECT_EQ(ReadHost(g.dir.path() / "BAKS" / "BACKUP.OLD"), good);
+  EXPECT_FALSE(HoldsStations(ReadHost(g.dir.path() / "BAKS" / "BACKUP.BK")));
+  ASSERT_TRUE(SaveBackup(g.lk));  // and another
+  EXPECT_EQ(ReadHost(g.dir.path() / "BAKS" / "BACKUP.OLD"), good);
+
+  // "/B": asked, and "Y" reloads the kept picture.
+  g.lk.core.errorContext = "BACKUP.BK";
+  g.keys.Push("y");
+  OfferOldBackup(g.lk);
+  EXPECT_EQ(g.lk.core.errorContext, "BACKUP.OLD");
+  LoadBackup(g.lk);
+  EXPECT_EQ(g.lk.stations.positCount, 8);
+  // "N" keeps BACKUP.BK; a BACKUP.BK with stations asks nothing.
+  g.lk.core.errorContext = "BACKUP.BK";
+  g.keys.Push("n");
+  OfferOldBackup(g.lk);
+  EXPECT_EQ(g.lk.core.errorContext, "BACKUP.BK");
+  f.lk.core.errorContext = "BACKUP.BK";
+  OfferOldBackup(f.lk);
+  EXPECT_EQ(f.lk.core.errorContext, "BACKUP.BK");
+}
+
+TEST(Backup, ARefusedNameLeavesALastingRefusalAndNoSaving) {
+  Fixture f;
+  MakeFolders(f);
+  core::StartDisplay(f.lk);
+  Picture(f.lk);
+  f.keys.Type("..\\..\\escape\r");
+  SaveBackupAsk(f.lk, "BACKUP.BK");
+  const int rows = f.lk.core.textRows;
+  EXPECT_EQ(f.Row(rows - 2).find("SAVING"), std::string::npos) << f.Row(rows - 2);
+  EXPECT_NE(f.Row(rows - 1).find(" NOT SAVED: ..\\..\\ESCAPE (error"), std::string::npos) << f.Row(rows - 1);
+  EXPECT_FALSE(fs::exists(f.dir.path().parent_path().parent_path() / "escape"));
+}
+
+TEST(Backup, AFileLargerThanAnyBackupIsDamagedAndLeavesTheTables) {
+  Fixture f;
+  MakeFolders(f);
+  Picture(f.lk);
+  std::ofstream(f.dir.path() / "BAKS" / "HUGE.BK", std::ios::binary) << std::string(kMaxBackupBytes + 1, 'p');
+  f.lk.core.errorContext = "HUGE.BK";
+  LoadBackup(f.lk);
+  EXPECT_EQ(f.pf.errors.last, platform::kErrPastEnd);
+  EXPECT_EQ(f.lk.stations.positCount, 8);
 }
 
 TEST(Quit, AnsweredQuitSavesUnderTheGivenName) {

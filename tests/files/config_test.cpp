@@ -138,7 +138,7 @@ TEST(ConfigFile, DefaultsAreWrittenInTheFileLayout) {
       "", "", "\"MAPLIST.USA\"", "\"NONE\",\"TNC\"", "0,0", "0,\"4800\",0", "0,0,8192",
       " 1200 , Maximum time period between packets", " VIA RELAY", "0", "0,\"NONE\"",
       "0,0,\"4800\"", "0,0,0", "0,0", "0,0", "0,0", "30,540", "0,0", "-5,0,-1", "0,0", "0,15,0",
-      "0,0", "0,0,0", "999,-99,99,99,0,1024", "\"RELAY\",25,\"\"", "0,0,0,0", "0,0,\"\"", "0,0",
+      "0,0", "0,0,0", "999,-99,99,99,0,1024", "\"RELAY\",25,\"\"", "0,0,0,0", "0,0,\"\"", "0,0,\"\"",
       "\"\",0,-1,0,0,0", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "0,0,0",
       "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0"};
   const std::string text = SettingsText(f.lk);
@@ -315,6 +315,10 @@ TEST(ConfigFile, DamagedFilesNeverCrashAndGiveDefaults) {
       {"megabyte lines", std::string(1 << 20, '"') + "\n" + std::string(1 << 20, ',') + "\n"},
       {"only line ends", std::string(100, '\n')},
       {"ctrl-z first", "\x1a" + std::string(100, '\n')},
+      // Numbers no setting can hold would be written back as "inf".
+      {"numbers past single precision",
+       "\n\n\"MAPLIST.USA\"\n\"NONE\",\"TNC\"\n1e39,-1e300\n0,\"4800\",0\n" + std::string(60, '9') + ",9e99,1e39\n" +
+           std::string(50, '9') + " , comment\n"},
   };
   for (const auto& [what, content] : files) {
     SCOPED_TRACE(what);

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/error_trap.h"
 #include "core/lork.h"
+#include "core/run.h"
 #include "core/text.h"
 #include "files/backup.h"
 #include "stations/table.h"
 #include "support/fixture.h"
+#include "transmit/cycle.h"
 
 namespace lork::files {
 namespace {
@@ -75,13 +78,27 @@ TEST_F(LogTest, EveryLineReachesExactlyOneLogWhereverTheSavesFall) {
   EXPECT_EQ(ReadLogs(f.dir.path() / "LOGS").names.size(), logs.names.size());
 }
 
-TEST_F(LogTest, AFailedWriteKeepsTheLinesForTheNextLog) {
+// A LOGS folder that cannot take the log stops the logging, not the
+// station: no red panel, logging off with the reason on the status line,
+// and the lines wait for the operator to turn logging on again.
+TEST_F(LogTest, AFailedWriteTurnsLoggingOffAndKeepsTheLines) {
+  core::InstallErrorTrap(f.lk);
+  core::StartDisplay(f.lk);
   for (int i = 1; i <= 100; ++i) stations::AddAllLine(f.lk, Line(i));
   fs::remove_all(f.dir.path() / "LOGS");
-  SaveLog(f.lk);
+  EXPECT_NO_THROW(SaveLog(f.lk));
+  EXPECT_FALSE(core::On(f.lk.cfg.logEnabled));
+  EXPECT_TRUE(f.lk.files.logFailed);
+  EXPECT_EQ(f.Text(1, 60, 20), " LOG FAILED: log off");
+  f.lk.core.screenName = "MAP";
+  transmit::StatusLine(f.lk);
+  EXPECT_NE(f.Row(2).find("LOG FAILED, logging off"), std::string::npos) << f.Row(2);
+
   fs::create_directories(f.dir.path() / "LOGS");
+  f.lk.cfg.logEnabled = -1;
   SaveLog(f.lk);
   EXPECT_EQ(ReadLogs(f.dir.path() / "LOGS").lines.size(), 100u);
+  EXPECT_FALSE(f.lk.files.logFailed);
 }
 
 }  // namespace

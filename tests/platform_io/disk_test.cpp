@@ -107,6 +107,16 @@ TEST_F(DiskTest, ReadFailuresCarryTheirNumbers) {
   EXPECT_EQ(Raised(), std::vector<int>{kErrBadFileName});
 }
 
+// A file larger than its reader's limit is damaged (62) and never read in.
+TEST_F(DiskTest, ReadsAreHeldToTheirLimit) {
+  dir.Write("BIG.TXT", std::string(4096, 'x'));
+  EXPECT_TRUE(disk.ReadAll("BIG.TXT", 4096));
+  Raised();
+  EXPECT_FALSE(disk.ReadAll("BIG.TXT", 4095));
+  EXPECT_EQ(disk.OpenRead("BIG.TXT", 100), nullptr);
+  EXPECT_EQ(Raised(), (std::vector<int>{kErrPastEnd, kErrPastEnd}));
+}
+
 TEST_F(DiskTest, RetriesOnlyAsOftenAsAllowed) {
   sink.answer = ErrorAction::kRetry;
   EXPECT_FALSE(disk.ReadAll("MAPS\\none.map"));

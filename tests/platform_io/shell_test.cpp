@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "io_fixture.h"
 #include "platform/shell.h"
 
@@ -22,6 +26,27 @@ TEST(RunShell, WorkFolderAndClosedInput) {
   auto missing = RunShell("echo never", (dir / "nope").string());
   EXPECT_EQ(missing.exitCode, -1);
   EXPECT_EQ(missing.output.find("never"), std::string::npos);
+}
+
+// The program asked to end while a command runs: the command has its short
+// grace, then its whole group (children too) is ended.
+TEST(RunShell, AStopEndsALongCommandAfterItsGrace) {
+  volatile std::sig_atomic_t stop = 0;
+  std::thread raise([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = 1;
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  auto r = RunShell("sleep 60 & sleep 60; echo never", "", &stop);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  raise.join();
+  EXPECT_LT(took, kStopGrace + 5);
+  EXPECT_GE(took, kStopGrace);
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+  EXPECT_EQ(r.output.find("never"), std::string::npos);
+  // A command that ends within the grace ends as it would.
+  stop = 1;
+  EXPECT_EQ(RunShell("echo quick", "", &stop).output, "quick\n");
 }
 
 TEST(RunShell, LongOutputIsCutButDrained) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "rx_fixture.h"
+#include "special/controls.h"
+#include "transmit/cycle.h"
 
 namespace lork::receive::testing {
 namespace {
@@ -196,6 +198,51 @@ TEST_F(RxTest, NetworkNoticeHoldsTransmissionsWhenGenuine) {
   forged[11] = '9';  // 193 x 457
   EXPECT_EQ(Rx("W1AW>LORK:" + forged), "New:");
   EXPECT_EQ(lk.cfg.transmitEnabled, -1);
+}
+
+// Only the net-control stations the operator lists may hold us (any, with
+// no list); the status line names the station, CONTROLS Xmt lifts it.
+TEST_F(RxTest, NetworkHoldComesOnlyFromListedStationsAndIsNamed) {
+  std::string genuine = PadTo("!LORKM>", 40);
+  SetCols(genuine, 8, "QRT");
+  SetCols(genuine, 12, "123");
+  SetCols(genuine, 19, "12");
+  SetCols(genuine, 25, "457");
+  SetCols(genuine, 32, "14");
+  const struct {
+    const char* list;
+    const char* sender;
+    bool held;
+  } cases[] = {
+      {"", "W1AW", true},
+      {"K1NET, W1AW-5", "W1AW-5", true},
+      {"k1net w1aw", "W1AW", true},
+      {"K1NET,W1AW-5", "W1AW", false},
+      {"K1NET", "K1NETX", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " / " + c.sender);
+    lk.cfg.netControlCalls = c.list;
+    lk.cfg.transmitEnabled = -1;
+    lk.tx.netMinimizedTime = 0;
+    Rx(std::string(c.sender) + ">LORK:" + genuine);
+    EXPECT_EQ(lk.cfg.transmitEnabled, c.held ? 0 : -1);
+    EXPECT_EQ(lk.tx.netMinimizedTime != 0, c.held);
+    if (c.held) {
+      EXPECT_EQ(lk.tx.holdBy, c.sender);
+    }
+  }
+  lk.cfg.netControlCalls.clear();
+  Rx("W1AW>LORK:" + genuine);
+  lk.core.screenName = "MAP";
+  lk.cfg.tncPortUsed = -1;
+  transmit::StatusLine(lk);
+  EXPECT_NE(f.Row(2).find("XMT held by W1AW"), std::string::npos) << f.Row(2);
+  std::string answer;
+  f.keys.Push("X");
+  special::ControlsMenu(lk, answer);
+  EXPECT_EQ(lk.cfg.transmitEnabled, -1);
+  EXPECT_EQ(lk.tx.netMinimizedTime, 0);
 }
 
 TEST_F(RxTest, RawWeatherGoesToTheWeatherDecoder) {

@@ -1,6 +1,9 @@
+#include "tnc/init.h"
 #include "tnc/terminal.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "core/alerts.h"
 #include "core/menus.h"
@@ -88,6 +91,38 @@ TEST_P(Inactivity, ConnectionReportConversesThenTimesOut) {
 
 INSTANTIATE_TEST_SUITE_P(Bands, Inactivity, ::testing::Values(IdleCase{0, 240}, IdleCase{-1, 360}),
                          [](const auto& info) { return info.param.hfBand != 0 ? "Hf" : "Vhf"; });
+
+// The caller hanging up ends the wait at once, with the normal restore.
+TEST_F(TncFixture, AReportedDisconnectEndsTheConnectedTerminal) {
+  lk.cfg.tncBaud = "9600";
+  tnc->InjectAt(start + 5, "hello\r\n*** DISCONNECTED\r\n");
+  tnc::TNCcomms(lk, "T", "*** CONNECTED to W1AW");
+  const int k = IndexOf("K\r");
+  ASSERT_GT(k, 0);
+  EXPECT_LT(writes[k + 1].at, 6);
+  EXPECT_EQ(Sent(), Join({kTerminalSettings, {"K\r"}, kRestore}));
+}
+
+// The end of the run cuts every TNC wait short: a long command file cannot
+// hold a signal up.
+TEST_F(TncFixture, PausesEndWithTheRun) {
+  volatile std::sig_atomic_t signalled = 0;
+  lk.core.endSignal = &signalled;
+  std::string file;
+  for (int i = 0; i < 3000; ++i) file += "MYCALL N0CALL\r\n";
+  SystemFile("initTAPR.tnc", file);
+  OnEachPresent([] {});
+  tnc->onWrite = [&](std::string_view bytes) {
+    writes.push_back({Elapsed(), std::string(bytes)});
+    if (writes.size() == 20) signalled = SIGTERM;
+  };
+  tnc::InitTnc(lk);
+  EXPECT_LT(Elapsed(), 3);
+  EXPECT_LT(writes.size(), 40u);
+  const double before = Elapsed();
+  tnc::TncPause(lk, 5);
+  EXPECT_EQ(Elapsed(), before);
+}
 
 TEST_F(TncFixture, KeysPostponeTheInactivityLimit) {
   lk.cfg.tncBaud = "9600";
