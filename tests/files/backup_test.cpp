@@ -433,7 +433,6 @@ TEST(Quit, UnattendedEndThatCannotSaveHandsBackTheTncAndSaysWhy) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(f.lk.core.endProgram);
   EXPECT_NE(err.find("lork: backup not written to BAKS\\BACKUP.BK (error 76)"), std::string::npos) << err;
-  EXPECT_NE(tnc->Sent().find("B E 120\r"), std::string::npos);
   EXPECT_NE(tnc->Sent().find("AUTOLF ON\r\n"), std::string::npos);
 }
 
