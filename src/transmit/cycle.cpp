@@ -157,7 +157,7 @@ void AmtorBeacon(Lork& lk) {
   std::string frame = "\r";
   frame += PacketSafe("LORK DE " + Left(l0, 6) + Mid(l0, 8, 1)) + "\r";
   frame += PacketSafe("/" + Mid(l0, 19, 6) + " " + Trim(Mid(l0, 26))) + "\r";
-  frame += "\x03T\x03E";
+  frame += "\x03" "T" "\x03" "E";
   tnc::WriteTnc(lk, frame);
 }
 

@@ -55,7 +55,7 @@ std::string AmtorPositionFrame(const std::string& record) {
   f += Cols(rec, 43, 43) == "W" ? "(" : ")";
   f += RTrim(Cols(rec, 44, 80));
   // The frame must stay one line: only the final sequences are control bytes.
-  return "\r" + PacketSafe(f.substr(1)) + "\x03T\x03E";
+  return "\r" + PacketSafe(f.substr(1)) + "\x03" "T" "\x03" "E";
 }
 
 std::string OwnPacketStep(Lork& lk) {

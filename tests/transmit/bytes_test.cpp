@@ -78,6 +78,9 @@ TEST_F(TxFixture, PathChangeWaitsFiveSecondsAfterTheLastSend) {
   EXPECT_EQ(lk.tx.tncPath, " VIA WIDE");
 }
 
+// ETX T ETX E, spelled byte by byte: "\x03E" would be one character.
+const std::string kAmtorEnd = {'\x03', 'T', '\x03', 'E'};
+
 TEST_F(TxFixture, AmtorPositionIsOneFrameEndedByTheTransmitSequences) {
   lk.cfg.amtorMode = -1;
   auto& own = lk.stations.PositsTable[0];
@@ -87,7 +90,7 @@ TEST_F(TxFixture, AmtorPositionIsOneFrameEndedByTheTransmitSequences) {
   lk.tx.tncPath = lk.cfg.digiPath;
   lk.core.forceSend = "X";
   transmit::PositPass(lk);
-  EXPECT_EQ(Take(), "\rLORK DE N0CALL1/092345/3859.11'07629.22(>090/030\x03T\x03E");
+  EXPECT_EQ(Take(), "\rLORK DE N0CALL1/092345/3859.11'07629.22(>090/030" + kAmtorEnd);
 }
 
 TEST_F(TxFixture, AmtorBeaconFrame) {
@@ -98,7 +101,7 @@ TEST_F(TxFixture, AmtorBeaconFrame) {
   SetCols(latest, 26, "On the air  ");
   lk.tx.beaconNextTime = start - 1;
   transmit::BeaconPass(lk);
-  EXPECT_EQ(Take(), "\rLORK DE N0CALL1\r/141200 On the air\r\x03T\x03E");
+  EXPECT_EQ(Take(), "\rLORK DE N0CALL1\r/141200 On the air\r" + kAmtorEnd);
 }
 
 TEST_F(TxFixture, UnsetPositionIsNeverSentButTheScheduleRuns) {
