@@ -123,8 +123,14 @@ void TextPrompt(Lork& lk, std::string_view question, std::string& answer) {
   answer = UCase(answer);
 }
 
+void PlainText(Lork& lk) {
+  const bool tint = lk.map.tintOn != 0 && lk.core.screenMode > 2;
+  Scr(lk).Color(tint ? 8 : 15, tint ? 15 : 0);
+}
+
 void TopNotice(Lork& lk, std::string_view text, int colour) {
   if (lk.core.dozing) return;
+  PlainText(lk);
   Scr(lk).Locate(1, 17);
   Scr(lk).Print(PadTo(" " + std::string(text), 34));
   if (colour != 0) Scr(lk).Box(132, 0, 402, lk.core.charHeight, colour);
@@ -132,6 +138,7 @@ void TopNotice(Lork& lk, std::string_view text, int colour) {
 
 void StatusNotice(Lork& lk, std::string_view text, int colour) {
   if (lk.core.dozing) return;
+  PlainText(lk);
   Scr(lk).Locate(1, 60);
   Scr(lk).Print(PadTo(text, 20));
   Scr(lk).Box(404, 0, platform::Screen::kWidth - 1, lk.core.charHeight, colour);
@@ -139,6 +146,7 @@ void StatusNotice(Lork& lk, std::string_view text, int colour) {
 
 void BottomNotice(Lork& lk, std::string_view text, int colour) {
   const int row = lk.core.textRows - 1;
+  PlainText(lk);
   BlankRow(lk, row);
   Scr(lk).Locate(row, 1);
   Scr(lk).Print(Left(text, platform::Screen::kCols));

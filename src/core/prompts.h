@@ -51,6 +51,11 @@ void TextPrompt(Lork& lk, std::string_view question, std::string& answer);
 // seconds without a key and "" returned.
 std::string InputLine(Lork& lk, int maxLen, double timeoutSeconds = 0);
 
+// Sets the colour of plain text (white on black, grey on white with the
+// map tint): every text write sets it, so no text takes the colour of the
+// station drawn last.
+void PlainText(Lork& lk);
+
 void TopNotice(Lork& lk, std::string_view text, int colour);
 void StatusNotice(Lork& lk, std::string_view text, int colour);
 void BottomNotice(Lork& lk, std::string_view text, int colour);

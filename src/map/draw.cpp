@@ -125,6 +125,7 @@ void ScaleLine(Lork& lk) {
   auto& s = lk.pf.screen;
   const bool km = On(lk.map.kmUnits);
   const double shown = km ? lk.cfg.viewRange * 1.609 : lk.cfg.viewRange;
+  core::PlainText(lk);
   s.Locate(c.textRows, 16);
   s.Print("|<--" + Left(NumText(shown), 5) + (km ? " Kilometers -->" : " Statute Mi -->"));
   s.Locate(c.textRows, 40);
@@ -135,6 +136,7 @@ void ScaleLine(Lork& lk) {
 void TrackMemoryNote(Lork& lk) {
   auto& c = lk.core;
   auto& s = lk.pf.screen;
+  core::PlainText(lk);
   s.Locate(c.textRows, 54);
   s.Print("Track Memory is" + NumText(std::floor(lk.stations.trackCount / 2.0)) + " % full.");
   s.Box(416, c.charHeight * (c.textRows - 1), 639, c.charHeight * c.textRows - 1, 4);
@@ -272,6 +274,7 @@ void PltLines(Lork& lk) {
   const double originY =
       (lk.cfg.mapCentreLat - m.MapSlotOriginLat[slot]) * m.pixelsPerDegree * c.yScale + c.centreY;
 
+  core::PlainText(lk);
   s.Locate(1, 54);
   s.Print("  Drawing  " + m.MapSlotNames[slot]);
   stations::MakeStamps(lk);

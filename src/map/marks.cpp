@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/lork.h"
+#include "core/prompts.h"
 #include "core/text.h"
 #include "map/draw.h"
 #include "map/pixel.h"
@@ -121,6 +122,7 @@ void DrawMapLabel(Lork& lk, double x, double y, const std::string& text, int row
   const long row = std::lround(y / ch) - rowOffset;
   const long col = std::lround(x / 8) - len;
   if (row < 1 || row > c.textRows || col < 1) return;
+  core::PlainText(lk);
   lk.pf.screen.Locate(static_cast<int>(row), static_cast<int>(col));
   lk.pf.screen.Print(shown);
 }
@@ -128,6 +130,7 @@ void DrawMapLabel(Lork& lk, double x, double y, const std::string& text, int row
 void AltitudeScale(Lork& lk) {
   auto& c = lk.core;
   auto& s = lk.pf.screen;
+  core::PlainText(lk);
   s.Locate(21, 74);
   s.Print("   000");
   s.FillBox(584, 14, 640, 340, 8);

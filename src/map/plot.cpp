@@ -178,9 +178,12 @@ void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, 
   const int fit = platform::Screen::kCols - col + 1;
   if (static_cast<int>(text.size()) > fit) text.resize(std::max(fit, 0));
   if (text.empty() || row < 1 || row > lk.core.textRows) return;
-  lk.pf.screen.Locate(row, col);
-  if (colour >= 0) lk.pf.screen.Color(colour);
-  lk.pf.screen.Print(text);
+  auto& s = lk.pf.screen;
+  const int fg = s.Foreground(), bg = s.Background();
+  s.Locate(row, col);
+  if (colour >= 0) s.Color(colour);
+  s.Print(text);
+  s.Color(fg, bg);
 }
 
 int ReportColour(const Lork& lk, std::string_view record, int mode) {
@@ -219,6 +222,8 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
   int colour = ReportColour(lk, rec, mode);
   if (sym == '_' || sym == 'W') {
     colour = 9;
+    // The relay mark of the record drawn, whichever station was heard last.
+    if (rec[79] == 'w') colour = 10;
     special::WxAlarmTest(lk, rec, colour);
     if (lk.cfg.wxDisplayMode != 0) {
       const std::string wx = receive::WxSummary(lk, Cols(rec, 44, 80));

@@ -35,6 +35,7 @@ void StatusLine(Lork& lk) {
   // A fresh port notice keeps the line for a few seconds.
   const bool rowOne = shown && !(now >= 0 && now < lk.tnc.portNoticeUntil);
   int colour = 0;
+  if (shown) core::PlainText(lk);
   if (On(cfg.tncPortUsed)) {
     colour = xmt ? 12 : 13;
     if (rowOne) {
@@ -55,6 +56,11 @@ void StatusLine(Lork& lk) {
   }
   if (!shown) return;
   if (rowOne) {
+    // Without a TNC port no countdowns cover the rest of the row.
+    if (!On(cfg.tncPortUsed)) {
+      s.Locate(1, 60);
+      s.Print(Spaces(21));
+    }
     s.Locate(1, 52);
     s.Print("At " + PadTo(Mid(lk.stations.stampDDHHMM, 3, 4), 4) + (On(cfg.zuluClock) ? "z" : " "));
     s.Box(404, 0, platform::Screen::kWidth - 1, lk.core.charHeight, colour);
