@@ -22,6 +22,7 @@
 #include "stations/table.h"
 #include "tnc/reader.h"
 #include "tnc/terminal.h"
+#include "transmit/cycle.h"
 
 namespace lork::receive {
 
@@ -153,8 +154,7 @@ bool NetworkNotice(Lork& lk, const std::string& line) {
     lk.rx.rxStatus = "Net?";
     return false;
   }
-  lk.cfg.transmitEnabled = 0;
-  lk.tx.netMinimizedTime = lk.pf.clock.Now();
+  transmit::NetMinimize(lk);
   lk.tx.holdBy = sender;
   core::StatusNotice(lk, " XMT HELD: C X lifts", 12);
   return true;

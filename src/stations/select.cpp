@@ -332,9 +332,18 @@ void EditCourseSpeed(Lork& lk) {
   if (core::RunEnding(lk)) return;
   core::BlankRow(lk, lk.core.textRows - 2);
 
-  // An own object that was killed or kept goes back on the air.
+  // An own object that was killed goes back on the air. A "*" object may
+  // be another station's: it becomes ours only when changed and the
+  // operator says so.
   const char entry = rec[kColEntryMark - 1];
-  if (slot > 0 && (entry == '+' || entry == '_' || entry == '*')) {
+  bool live = slot > 0 && (entry == '+' || entry == '_');
+  if (slot > 0 && entry == '*' && rec != before) {
+    core::PromptRow(lk);
+    lk.pf.screen.Print("Transmit this object as your own (y/n) ? _");
+    live = core::WaitKey(lk) == "Y";
+    core::BlankRow(lk, lk.core.textRows - 2);
+  }
+  if (live) {
     rec[kColEntryMark - 1] = '+';
     st.positSendPeriod[slot] = 5;
     st.positNextSend[slot] = static_cast<float>(lk.pf.clock.Now());

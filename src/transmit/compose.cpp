@@ -114,6 +114,9 @@ void ComposeMessage(Lork& lk) {
   if (text.empty() || Trim(to).empty() || (lk.cfg.masterSlaveRole == -1 && !bulletin)) {
     tx.OutMsgs[static_cast<size_t>(slot)].clear();
     tx.outCount = slot - 1;
+    // The lines move down one row: their old top row goes.
+    lk.pf.screen.FillBox(0, (top - 1) * c.charHeight, platform::Screen::kWidth - 1, row * c.charHeight - 1, 0);
+    At(lk, top, 1, Spaces(platform::Screen::kCols));
     MessagesPage(lk);
     return;
   }

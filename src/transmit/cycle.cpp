@@ -309,8 +309,16 @@ void XmtCommand(Lork& lk) {
     core::BottomNotice(lk, " Transmitting...", 14);
     Hold(lk, 1);
     core::BlankRow(lk, lk.core.textRows - 1);
+    // The notice stood on the flags bar.
+    if (!ListScreenShown(lk)) FlagsLine(lk);
   }
   tx.lastManualXmtTime = Now(lk);
+}
+
+void NetMinimize(Lork& lk) {
+  lk.cfg.transmitEnabled = 0;
+  lk.tx.netMinimizedTime = Now(lk);
+  if (!ListScreenShown(lk) && !lk.core.dozing) FlagsLine(lk);
 }
 
 void NetMinimizeHold(Lork& lk) {
@@ -319,6 +327,11 @@ void NetMinimizeHold(Lork& lk) {
   if (core::SecondsSince(lk, tx.netMinimizedTime) >= std::max(400.0, lk.cfg.netMinimizeHold)) {
     tx.netMinimizedTime = 0;
     lk.cfg.transmitEnabled = -1;
+    if (!ListScreenShown(lk) && !lk.core.dozing) {
+      FlagsLine(lk);
+      core::TopNotice(lk, "", 0);
+      lk.pf.screen.Box(132, 0, 402, lk.core.charHeight, 0);
+    }
   }
 }
 

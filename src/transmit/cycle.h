@@ -38,6 +38,9 @@ void StatusLine(Lork& lk);
 // "Nm" below 600, ">9" above.
 std::string Countdown(double t, double now);
 
+// A genuine NET-minimize request: transmission held from now, the flags
+// bar told.
+void NetMinimize(Lork& lk);
 // Called while netMinimizedTime is set: switches transmission back on once
 // the hold time has passed.
 void NetMinimizeHold(Lork& lk);

@@ -87,7 +87,20 @@ void MeteorScatterToggle(Lork& lk) {
   cfg.fadeGray = 0;
   tx.fadeStartTime = lk.pf.clock.Now();
   cfg.showOthers = on ? 0 : -1;
+  if (!on && tx.msSaved) {
+    lk.stations.LatestTable[0] = tx.msSavedBeacon;
+    cfg.digiPath = tx.msSavedPath;
+    cfg.altPathName = tx.msSavedAltPath;
+    cfg.altPathPercent = tx.msSavedAltPercent;
+    tx.msSaved = false;
+    PathSelect(lk, 1);
+  }
   if (on) {
+    tx.msSaved = true;
+    tx.msSavedBeacon = lk.stations.LatestTable[0];
+    tx.msSavedPath = cfg.digiPath;
+    tx.msSavedAltPath = cfg.altPathName;
+    tx.msSavedAltPercent = cfg.altPathPercent;
     double heading = 0, power = 0, v = 0;
     NumberAnswer(Ask(lk, "Enter beam heading"), heading);
     NumberAnswer(Ask(lk, "Enter transmitter power"), power);
@@ -95,7 +108,7 @@ void MeteorScatterToggle(Lork& lk) {
     std::string& latest = st.LatestTable[0];
     latest = PadTo(latest, 120);
     const std::string call = Trim(Cols(st.PositsTable[0], 1, 9));
-    SetCols(latest, 1, PadTo(Left(call + " " + st.stampRecved, 17), 17));
+    SetCols(latest, 1, PadTo(PadTo(call, 9) + " " + st.stampRecved, 17));
     SetCols(latest, 26, PadTo(std::string("^") + HeadingChar(heading) + PowerChar(power), 95));
     tx.msDutyCycle = 33;
     if (NumberAnswer(Ask(lk, "Enter XMT duty cycle in percent (33)"), v) && v > 0) tx.msDutyCycle = std::min(v, 100.0);

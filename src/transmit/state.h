@@ -54,6 +54,11 @@ struct TransmitState {
   // quarter-minute window of the last pass.
   double msDutyCycle = 33;
   int msSector = 1, msWindow = 0;
+  // What the mode replaced while it is on: the own beacon record and the
+  // paths, put back when it ends and saved in their place.
+  bool msSaved = false;
+  std::string msSavedBeacon, msSavedPath, msSavedAltPath;
+  double msSavedAltPercent = 0;
 };
 
 }  // namespace lork::transmit
