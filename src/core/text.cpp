@@ -93,7 +93,8 @@ void SetCols(std::string& rec, int first, std::string_view text) {
 
 std::string NumTextTrim(double x) {
   if (std::isnan(x)) return "0";
-  if (std::isinf(x)) x = x > 0 ? 3.4e38 : -3.4e38;
+  // Beyond single precision the text would read "inf".
+  if (!(std::fabs(x) <= 3.4e38)) x = x > 0 ? 3.4e38 : -3.4e38;
   float f = static_cast<float>(x);
   if (f == 0.0f) f = 0.0f;  // no "-0"
   char buf[64];

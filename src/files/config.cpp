@@ -4,6 +4,7 @@
 // walk it, so a setting cannot be written in one place and read in another.
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <limits>
@@ -159,6 +160,9 @@ double Number(const std::string& v, double old) {
   const double d = Val(v);
   return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? d : old;
 }
+// Single precision is what the file holds: a value beyond it is no number.
+bool Writable(double v) { return std::fabs(v) <= FLT_MAX; }
+double WritableOr(double v, double fallback) { return Writable(v) ? v : fallback; }
 
 void ReadFieldLine(Lork& lk, const FieldLine& fl, std::string_view line) {
   const std::vector<std::string> values = SplitFields(line);
@@ -191,16 +195,17 @@ void ReadFieldLine(Lork& lk, const FieldLine& fl, std::string_view line) {
 }
 
 std::string WriteFieldLine(Lork& lk, const FieldLine& fl) {
+  static const Settings defaults;
   std::string out;
   for (size_t k = 0; k < fl.fields.size(); ++k) {
     const Field& f = fl.fields[k];
     if (k > 0) out += ",";
     switch (f.kind) {
       case Field::kNum:
-        out += NumTextTrim(lk.cfg.*f.num);
+        out += NumTextTrim(WritableOr(lk.cfg.*f.num, defaults.*f.num));
         break;
       case Field::kWhole:
-        out += NumTextTrim(std::round(lk.cfg.*f.num));
+        out += NumTextTrim(std::round(WritableOr(lk.cfg.*f.num, defaults.*f.num)));
         break;
       case Field::kText:
         out += Quoted(Left(lk.cfg.*f.text, f.width));
@@ -265,6 +270,10 @@ void ReadLine(Lork& lk, int n, std::string_view line) {
     if (v.size() > 0) view.lat = Number(v[0], view.lat);
     if (v.size() > 1) view.lon = Number(v[1], view.lon);
     if (v.size() > 2) view.range = Number(v[2], view.range);
+    // Checked as the default view is: a view off the globe is no view.
+    const bool good = std::fabs(view.lat) <= 90 && std::fabs(view.lon) <= 180 && view.range > 0 &&
+                      view.range <= FLT_MAX;
+    if (!good) view = core::SavedView{};
   } else if (const FieldLine* fl = LayoutLine(n)) {
     ReadFieldLine(lk, *fl, line);
   }
@@ -347,7 +356,20 @@ void LoadSettings(Lork& lk) {
   RememberDxReturnView(lk);
 }
 
-std::string SettingsText(Lork& lk) {
+namespace {
+
+// Meteor-scatter mode stands in for the own beacon record and the paths
+// while it is on; the file keeps what the operator had.
+void SwapMeteorScatterStandIns(Lork& lk) {
+  auto& tx = lk.tx;
+  if (!tx.msSaved) return;
+  std::swap(lk.stations.LatestTable[0], tx.msSavedBeacon);
+  std::swap(lk.cfg.digiPath, tx.msSavedPath);
+  std::swap(lk.cfg.altPathName, tx.msSavedAltPath);
+  std::swap(lk.cfg.altPathPercent, tx.msSavedAltPercent);
+}
+
+std::string SettingsLines(Lork& lk) {
   const auto& st = lk.stations;
   std::string out;
   auto put = [&out](std::string_view line) {
@@ -360,14 +382,15 @@ std::string SettingsText(Lork& lk) {
     } else if (n == 2) {
       put(RTrim(Clean(Left(st.LatestTable[0], stations::kLatestWidth))));
     } else if (n == 8) {
-      put(NumText(lk.cfg.maxPeriod) + " " + std::string(kMaxPeriodComment));
+      put(NumText(WritableOr(lk.cfg.maxPeriod, Settings{}.maxPeriod)) + " " + std::string(kMaxPeriodComment));
     } else if (n == 9) {
       put(RTrim(Clean(Left(lk.cfg.digiPath, kPathEntryWidth))));
     } else if (n >= kFirstPathLine && n <= kLastPathLine) {
       put(RTrim(Clean(Left(lk.tx.DigiPathTable[n - kFirstPathLine + 1], kPathEntryWidth))));
     } else if (n >= kFirstViewLine) {
       const core::SavedView& v = lk.core.savedViews[n - kFirstViewLine + kFirstViewSlot];
-      put(NumTextTrim(v.lat) + "," + NumTextTrim(v.lon) + "," + NumTextTrim(v.range));
+      put(NumTextTrim(WritableOr(v.lat, 0)) + "," + NumTextTrim(WritableOr(v.lon, 0)) + "," +
+          NumTextTrim(WritableOr(v.range, 0)));
     } else {
       put(WriteFieldLine(lk, *LayoutLine(n)));
     }
@@ -375,6 +398,15 @@ std::string SettingsText(Lork& lk) {
   // Written only when on: a station that keeps the older forms keeps its file as it was.
   if (core::On(lk.cfg.modernFormats)) put(NumText(lk.cfg.modernFormats) + " " + std::string(kModernComment));
   return out;
+}
+
+}  // namespace
+
+std::string SettingsText(Lork& lk) {
+  SwapMeteorScatterStandIns(lk);
+  const std::string text = SettingsLines(lk);
+  SwapMeteorScatterStandIns(lk);
+  return text;
 }
 
 bool WriteSettingsFile(Lork& lk, std::string_view dosName) {
