@@ -40,7 +40,8 @@ void ScrollUp(Lork& lk) {
 // bottom notice) and scrolls it up onto the echo row.
 void ScrollIn(Lork& lk, int col, const std::string& text) {
   lk.pf.screen.Locate(lk.core.textRows - 1, col);
-  lk.pf.screen.Print(text);
+  // The whole row: nothing written there before shows behind the line.
+  lk.pf.screen.Print(PadTo(text, platform::Screen::kCols + 1 - col));
   ScrollUp(lk);
 }
 

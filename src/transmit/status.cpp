@@ -118,6 +118,8 @@ void StatusLine(Lork& lk) {
 void FlagsLine(Lork& lk) {
   auto& cfg = lk.cfg;
   if (!On(cfg.tncPortUsed)) cfg.transmitEnabled = 0;
+  // In VIEW mode the row is where raw lines scroll in.
+  if (lk.core.screenName == "VIEW") return;
   std::string f = On(cfg.transmitEnabled) ? " XMT " : " xmt ";
   f += On(lk.tx.qrtMode) ? "| QRT " : On(cfg.logEnabled) ? "| LOG " : "| log ";
   f += On(cfg.uplinksEnabled) ? "| UP " : "| up ";

@@ -70,6 +70,17 @@ TEST_F(TxScreen, NetMinimizeShowsOnTheFlagsBarAndEndsCleanly) {
   EXPECT_EQ(fx.Row(1).find("NET MINIMIZED!"), std::string::npos);
 }
 
+TEST_F(TxScreen, ViewModeRawLinesShowNothingOfTheFlagsBar) {
+  Keys("V");
+  ASSERT_EQ(lk.core.screenName, "VIEW");
+  fx.keys.Push(platform::PcCode(platform::Key::kF6));  // a flag change redraws the bar
+  Run();
+  Rx("K1ABC>LORK:>on");
+  EXPECT_EQ(RowsWith("VHF"), 0);
+  EXPECT_EQ(RowsWith("VIA WIDE2-2"), 0);
+  EXPECT_EQ(RowsWith(PadTo(" K1ABC>LORK:>on", 80)), 1);
+}
+
 TEST_F(TxScreen, AbandonedLineLeavesOneCopyOfEachOutgoingLine) {
   lk.tx.OutMsgs[1] = "To W1AW     :first line{1";
   lk.tx.outCount = 1;
