@@ -41,8 +41,9 @@ bool IsExtChar(char c) {
 }
 
 void CheckSwitch(std::string_view arg) {
-  std::string_view ext = arg.substr(1);
-  if (ext.empty() || ext.size() > 3) {
+  // Only the first three characters count, as on DOS.
+  std::string_view ext = arg.substr(1, 3);
+  if (ext.empty()) {
     throw UsageError("bad switch " + Quoted(arg) + " (use /B or a configuration extension of 1 to 3 characters, e.g. /GPS)");
   }
   for (char c : ext) {

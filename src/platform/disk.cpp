@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -101,10 +102,19 @@ int SplitName(std::string_view dos, std::vector<std::string>& parts) {
   if (first == std::string_view::npos) return kErrBadFileName;
   dos = dos.substr(first, dos.find_last_not_of(' ') - first + 1);
   if (dos.size() > kMaxNameBytes) return kErrBadFileName;
+  // A drive letter names the station directory's own drive: "C:\MAPS\X.MAP"
+  // is "\MAPS\X.MAP".
+  if (dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]))) {
+    dos.remove_prefix(2);
+    if (dos.empty()) return kErrBadFileName;
+  }
   for (char c : dos) {
     unsigned char u = static_cast<unsigned char>(c);
-    // A colon is a drive or device ("C:", "A:\X", "COM1:"): never a file.
-    if (u < 0x20 || u == 0x7f || c == ':') return kErrBadFileName;
+    // Any other colon is a device ("COM1:"); wildcards and pipes name no
+    // file either.
+    if (u < 0x20 || u == 0x7f || c == ':' || c == '*' || c == '?' || c == '|' || c == '<' || c == '>' ||
+        c == '"')
+      return kErrBadFileName;
   }
   size_t i = 0;
   while (i <= dos.size()) {

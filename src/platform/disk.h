@@ -1,9 +1,10 @@
 // The station directory seen through the program's DOS names: a leading
 // "\" is the directory's root, "\" (or "/") separates folders, each name
-// matches case-insensitively (an exact-case match wins). Drive prefixes,
-// empty names and control characters are refused with the bad-name error
-// (64), ".." that would leave the directory and missing folders with the
-// path error (76). A name never reaches a host path outside the root; links
+// matches case-insensitively (an exact-case match wins). A leading drive
+// letter ("C:") is dropped: the rest is taken from the root. Other colons
+// (devices), wildcards, "|<>\"", empty names and control characters are
+// refused with the bad-name error (64), ".." that would leave the directory
+// and missing folders with the path error (76). A name never reaches a host path outside the root; links
 // the operator put inside the directory are followed.
 //
 // Failures go to the error hub with their numbers (once per attempt; when

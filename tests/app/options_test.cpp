@@ -49,6 +49,7 @@ TEST(ParseOptions, AcceptsEveryOption) {
       {{"/B"}, [](const Options& o) { return o.commandTail == "/B"; }},
       {{"/b"}, [](const Options& o) { return o.commandTail == "/b"; }},
       {{"/GPS"}, [](const Options& o) { return o.commandTail == "/GPS"; }},
+      {{"/TOOLONGEXT"}, [](const Options& o) { return o.commandTail == "/TOOLONGEXT"; }},
       {{"--headless", "/gps", "--exit-after", "5"},
        [](const Options& o) { return o.headless && o.commandTail == "/gps" && o.exitAfter == 5; }},
   };
@@ -87,7 +88,7 @@ TEST(ParseOptions, RefusesBadValuesWithOneLineReason) {
       {{"-x"}, "unknown option"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"/B", "/GPS"}, "only one switch"},
-      {{"/GPSX"}, "bad switch"},
+      {{"/"}, "unexpected argument"},
       {{"/a.b"}, "bad character"},
       {{"/a\\"}, "bad character"},
       {{"--demo", "--dir", "d"}, "exclude each other"},

@@ -213,6 +213,18 @@ TEST(ReplayFile, MissingFileIsReportedAndNothingReplays) {
   EXPECT_EQ(f.lk.core.screenName, "none");
 }
 
+TEST(ReplayFile, DriveLettersReadTheStationsOwnFilesAndWildcardsAreBadNames) {
+  ReplayFixture f;
+  f.Write("HSTS/TK151230.HST", kRec1 + "\r\n");
+  f.Replay("C:\\HSTS\\TK151230.HST");
+  EXPECT_EQ(f.drawn, std::vector<std::string>{kRec1});
+
+  f.drawn.clear();
+  f.Replay("*?|");
+  EXPECT_TRUE(f.drawn.empty());
+  EXPECT_NE(f.Row(1).find("-BadName"), std::string::npos) << f.Row(1);
+}
+
 TEST(ReplayFile, DamagedFilesEndWithoutCrashOrHang) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"empty", ""},

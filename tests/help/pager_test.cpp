@@ -143,7 +143,7 @@ TEST(Pager, NamesOutsideTheStationDirectoryAreRefused) {
   const Case cases[] = {
       {kPlaceDocuments, "..\\..\\SECRET.TXT", platform::kErrPathNotFound},
       {kPlaceAsTyped, "\\..\\SECRET.TXT", platform::kErrPathNotFound},
-      {kPlaceAsTyped, "C:\\README\\IN.TXT", platform::kErrBadFileName},
+      {kPlaceAsTyped, "C:\\..\\SECRET.TXT", platform::kErrPathNotFound},  // a drive is the station's own
       {kPlaceAsTyped, abs, platform::kErrPathNotFound},  // read from inside the station directory
       {kPlaceDocuments, std::string(200, 'N'), platform::kErrFileNotFound},
       {kPlaceDocuments, std::string(300, 'N'), platform::kErrBadFileName},

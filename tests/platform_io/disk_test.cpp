@@ -47,9 +47,17 @@ TEST_F(DiskTest, ResolvesDosNames) {
       {"\\", "", 0},
       {"  MAPS\\chart.map   ", "MAPS/Chart.MAP", 0},  // blanks around a name
       {"   ", nullptr, kErrBadFileName},
-      {"C:\\X", nullptr, kErrBadFileName},
+      // A drive letter is the station directory's drive.
+      {"C:\\MAPS\\chart.map", "MAPS/Chart.MAP", 0},
+      {"c:MAPS\\chart.map", "MAPS/Chart.MAP", 0},
+      {"C:\\X", "X", 0},
       {"A:", nullptr, kErrBadFileName},
-      {"c:MAPS\\chart.map", nullptr, kErrBadFileName},
+      {"COM1:", nullptr, kErrBadFileName},
+      {"MAPS\\C:\\x", nullptr, kErrBadFileName},
+      {"C:\\..\\x", nullptr, kErrPathNotFound},
+      {"*?|", nullptr, kErrBadFileName},
+      {"MAPS\\*.map", nullptr, kErrBadFileName},
+      {"a<b>\"c", nullptr, kErrBadFileName},
       {"", nullptr, kErrBadFileName},
       {"MAPS\\a\x01.map", nullptr, kErrBadFileName},
       {"MAPS\\...", nullptr, kErrBadFileName},
@@ -104,6 +112,8 @@ TEST_F(DiskTest, ReadFailuresCarryTheirNumbers) {
   EXPECT_FALSE(disk.ReadAll("MAPS"));  // a folder is not a file
   EXPECT_EQ(Raised(), std::vector<int>{kErrFileNotFound});
   EXPECT_EQ(disk.OpenRead("x:\\none"), nullptr);
+  EXPECT_EQ(Raised(), std::vector<int>{kErrFileNotFound});
+  EXPECT_EQ(disk.OpenRead("none*"), nullptr);
   EXPECT_EQ(Raised(), std::vector<int>{kErrBadFileName});
 }
 
