@@ -73,8 +73,7 @@ TEST_F(TxScreen, NetMinimizeShowsOnTheFlagsBarAndEndsCleanly) {
 TEST_F(TxScreen, ViewModeRawLinesShowNothingOfTheFlagsBar) {
   Keys("V");
   ASSERT_EQ(lk.core.screenName, "VIEW");
-  fx.keys.Push(platform::PcCode(platform::Key::kF6));  // a flag change redraws the bar
-  Run();
+  transmit::FlagsLine(lk);  // as a path change between two lines does
   Rx("K1ABC>LORK:>on");
   EXPECT_EQ(RowsWith("VHF"), 0);
   EXPECT_EQ(RowsWith("VIA WIDE2-2"), 0);
