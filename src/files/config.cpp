@@ -267,9 +267,9 @@ void ReadLine(Lork& lk, int n, std::string_view line) {
   } else if (n >= kFirstViewLine && n <= kConfigLines) {
     const std::vector<std::string> v = SplitFields(line);
     core::SavedView& view = lk.core.savedViews[n - kFirstViewLine + kFirstViewSlot];
-    if (v.size() > 0) view.lat = Number(v[0], view.lat);
-    if (v.size() > 1) view.lon = Number(v[1], view.lon);
-    if (v.size() > 2) view.range = Number(v[2], view.range);
+    if (v.size() > 0) view.lat = Val(v[0]);
+    if (v.size() > 1) view.lon = Val(v[1]);
+    if (v.size() > 2) view.range = Val(v[2]);
     // Checked as the default view is: a view off the globe is no view.
     const bool good = std::fabs(view.lat) <= 90 && std::fabs(view.lon) <= 180 && view.range > 0 &&
                       view.range <= FLT_MAX;

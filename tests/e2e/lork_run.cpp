@@ -17,6 +17,15 @@ extern char** environ;
 
 namespace lork::e2e {
 
+namespace {
+// A peer that a test plays (a TNC, a GPS feed) may write after lork has
+// gone: that write must fail with EPIPE, not kill the test program.
+[[maybe_unused]] const bool kNoSigpipe = [] {
+  ::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+}  // namespace
+
 namespace fs = std::filesystem;
 
 bool InitStation(const fs::path& dir) {

@@ -230,7 +230,9 @@ TEST_F(PortsRun, TncStartingLaterIsReachedAndTheFlagsBarShowsTheOutage) {
 TEST_F(PortsRun, SignalEndLeavesTheTncBeaconAlone) {
   LoopbackTnc tnc;
   ASSERT_TRUE(UseLoopbackTnc(Station(), tnc.port()));
-  RunResult r = Run({"--exit-after", "60"}, 3);
+  // The signal comes once the start-up's TNC set-up is surely over, even on
+  // a loaded machine: the hand-back is what is looked at.
+  RunResult r = Run({"--exit-after", "60"}, 6);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::exists(Station() / "BAKS" / "BACKUP.BK"));
   const std::string raw = tnc.Raw();
