@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bench_station.h"
@@ -26,8 +28,23 @@ const int kLines = [] {
   return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
 }();
 
+// LORK_BENCH_CAPTURE names a capture file to play instead, so that two
+// builds can be compared on the very same lines.
 const std::string& Capture() {
-  static const std::string capture = bench::SimCapture(kLines);
+  static const std::string capture = [] {
+    const char* file = std::getenv("LORK_BENCH_CAPTURE");
+    if (!file) return bench::SimCapture(kLines);
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Whole lines, kLines of them at most.
+    size_t at = 0;
+    for (int n = 0; n < kLines && at != std::string::npos; ++n) {
+      at = text.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos) text.resize(at);
+    return text;
+  }();
   return capture;
 }
 
