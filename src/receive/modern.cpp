@@ -246,12 +246,12 @@ std::optional<Position> ParseMicE(std::string_view dest, std::string_view info) 
 }
 
 Weather ParseWeather(std::string_view t, Weather w) {
-  struct Spec {
+  struct FieldRule {
     char letter;
     size_t width;
     std::optional<int> Weather::*field;
   };
-  static const Spec specs[] = {{'c', 3, &Weather::dir},       {'s', 3, &Weather::speed},
+  static const FieldRule rules[] = {{'c', 3, &Weather::dir},       {'s', 3, &Weather::speed},
                                {'g', 3, &Weather::gust},      {'t', 3, &Weather::temp},
                                {'r', 3, &Weather::rainHour},  {'p', 3, &Weather::rain24},
                                {'P', 3, &Weather::rainMidnight}, {'h', 2, &Weather::humidity},
@@ -259,8 +259,8 @@ Weather ParseWeather(std::string_view t, Weather w) {
                                {'l', 3, &Weather::lum}};
   size_t i = 0;
   while (i < t.size()) {
-    const Spec* found = nullptr;
-    for (const Spec& s : specs)
+    const FieldRule* found = nullptr;
+    for (const FieldRule& s : rules)
       if (s.letter == t[i]) found = &s;
     if (found == nullptr || i + 1 + found->width > t.size()) break;
     std::optional<int> v = Field(t.substr(i + 1, found->width));
