@@ -14,6 +14,7 @@
 #include "stations/table.h"
 #include "support/fixture.h"
 #include "support/golden.h"
+#include "shipped_map.h"
 
 namespace lork::special {
 namespace {
@@ -22,18 +23,11 @@ std::string Record(const std::string& call, char entry, double lat, double lon, 
   return PadTo(PadTo(call, 9) + " 141200 " + entry + "141200z" + stations::LatLonFromDegrees(lat, lon) + sym + ext, 80);
 }
 
-class DfGolden : public ::testing::Test {
+class DfGolden : public ShippedMap {
  protected:
   void SetUp() override {
-    core::StartDisplay(f.lk);
-    f.UseShippedData();
-    f.lk.map.MapSlotScale[0] = 600;
-    f.lk.map.autoMap = -1;
-    map::LoadMapList(f.lk);
-    f.lk.cfg.mapCentreLat = 38.9;
-    f.lk.cfg.mapCentreLon = 76.5;
-    f.lk.cfg.viewRange = 64;
-    f.lk.map.mapSize = 64;
+    ShippedMap::SetUp();
+    Aim(38.9, 76.5, 64);
     Add(Record("N0CALL-9", '@', 38.98, 76.49, '-', "PHG5132 home"));
   }
   void Add(const std::string& rec) {
@@ -45,7 +39,6 @@ class DfGolden : public ::testing::Test {
     st.PositsTable[static_cast<size_t>(++st.positCount)] = rec;
   }
 
-  test::Fixture f;
 };
 
 TEST_F(DfGolden, SignalStrengthPlotOfHeardAndNotHeardReports) {

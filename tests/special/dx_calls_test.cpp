@@ -12,6 +12,7 @@
 #include "special/dx_calls.h"
 #include "support/fixture.h"
 #include "support/golden.h"
+#include "shipped_map.h"
 
 namespace lork::special {
 namespace {
@@ -72,28 +73,13 @@ TEST(DxCalls, PrefixesStayInsideTheMap) {
   }
 }
 
-class DxMap : public ::testing::Test {
+class DxMap : public ShippedMap {
  protected:
-  void SetUp() override {
-    core::StartDisplay(f.lk);
-    f.UseShippedData();
-    f.lk.map.MapSlotScale[0] = 600;
-    f.lk.map.autoMap = -1;
-    map::LoadMapList(f.lk);
-  }
-  void View(double lat, double lon, double range) {
-    f.lk.cfg.mapCentreLat = lat;
-    f.lk.cfg.mapCentreLon = lon;
-    f.lk.cfg.viewRange = range;
-    f.lk.map.mapSize = range;
-    map::DrawMap(f.lk);
-  }
   std::string Screen() const {
     std::string all;
     for (int r = 1; r <= f.lk.core.textRows; ++r) all += f.Row(r) + "\n";
     return all;
   }
-  test::Fixture f;
 };
 
 TEST_F(DxMap, ThePrefixesOverTheWorld) {

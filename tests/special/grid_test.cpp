@@ -17,6 +17,7 @@
 #include "stations/table.h"
 #include "support/fixture.h"
 #include "support/golden.h"
+#include "shipped_map.h"
 #include "tnc/init.h"
 
 namespace lork::special {
@@ -247,24 +248,7 @@ TEST(ChartGrid, TheShippedChartsCoverTheUsa) {
   EXPECT_GE(places, 5);
 }
 
-class ChartPlot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    core::StartDisplay(f.lk);
-    f.UseShippedData();
-    f.lk.map.MapSlotScale[0] = 600;
-    f.lk.map.autoMap = -1;
-    map::LoadMapList(f.lk);
-  }
-  void View(double lat, double lon, double range) {
-    f.lk.cfg.mapCentreLat = lat;
-    f.lk.cfg.mapCentreLon = lon;
-    f.lk.cfg.viewRange = range;
-    f.lk.map.mapSize = range;
-    map::DrawMap(f.lk);
-  }
-  test::Fixture f;
-};
+class ChartPlot : public ShippedMap {};
 
 TEST_F(ChartPlot, SixtyFourMilesShowsTheCellNumbersOfTheCursorsChart) {
   View(38.9, 76.5, 64);
