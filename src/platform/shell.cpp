@@ -20,11 +20,9 @@ namespace lork::platform {
 
 namespace {
 
-std::string ShellPath() {
-  const char* s = std::getenv("SHELL");
-  if (s && s[0] == '/' && ::access(s, X_OK) == 0) return s;
-  return "/bin/sh";
-}
+// Always the system shell, as system(3) does: $SHELL may name a login
+// wrapper or an interactive shell that prints its own start-up output.
+std::string ShellPath() { return "/bin/sh"; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "io_fixture.h"
@@ -20,9 +21,10 @@ TEST(RunShell, ExitCodeAndBothStreams) {
 
 TEST(RunShell, WorkFolderAndClosedInput) {
   testing::TempDir dir;
-  auto r = RunShell("pwd; cat; echo done", dir.path().string());
+  auto r = RunShell("pwd -P; cat; echo done", dir.path().string());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.output, dir.path().string() + "\ndone\n");  // cat read nothing
+  // cat read nothing
+  EXPECT_EQ(r.output, std::filesystem::canonical(dir.path()).string() + "\ndone\n");
   auto missing = RunShell("echo never", (dir / "nope").string());
   EXPECT_EQ(missing.exitCode, -1);
   EXPECT_EQ(missing.output.find("never"), std::string::npos);
