@@ -34,9 +34,19 @@ ShellResult RunShell(const std::string& command, const std::string& workDir,
     result.output = std::strerror(errno);
     return result;
   }
+  // Input: a pipe closed at once, so the command reads end of input even
+  // where /dev/null is not the device it should be.
+  int in[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) {
+    result.output = std::strerror(errno);
+    ::close(out[0]);
+    ::close(out[1]);
+    return result;
+  }
+  ::close(in[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
@@ -53,6 +63,7 @@ ShellResult RunShell(const std::string& command, const std::string& workDir,
   int rc = ::posix_spawn(&pid, shell.c_str(), &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  ::close(in[0]);
   ::close(out[1]);
   if (rc != 0) {
     ::close(out[0]);

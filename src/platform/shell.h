@@ -19,7 +19,7 @@ struct ShellResult {
 inline constexpr size_t kShellOutputLimit = 64 * 1024;
 
 // Runs `command` with /bin/sh -c in `workDir` (the current
-// folder when empty), stdin from /dev/null, in a process group of its own;
+// folder when empty), with empty input, in a process group of its own;
 // waits for it without a time limit, as the operator asked for it, unless
 // `*stop` becomes non-zero (the program is asked to end): then the command
 // gets kStopGrace seconds to finish before its group is terminated (and
