@@ -101,7 +101,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       {"--exit-after",
        [&](const std::string& v) {
          auto n = Number(v);
-         if (!n || *n < 0) throw UsageError("bad number of seconds for --exit-after: " + Quoted(v));
+         if (!n) throw UsageError("bad number of seconds for --exit-after: " + Quoted(v));
+         // No limit is had by leaving the option out.
+         if (!(*n > 0)) throw UsageError("--exit-after must be above 0, not " + Quoted(v));
          opt.exitAfter = *n;
        }},
       {"--clock",

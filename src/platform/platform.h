@@ -3,6 +3,7 @@
 // headless). Subsystems reach hardware only through this.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -39,8 +40,11 @@ struct Platform {
   bool exitRequested = false;
 
   // One idle step of the main loop when nothing was done: gives the CPU
-  // back on a running clock, moves a stepped one on.
-  void Idle() { clock.Wait(kIdleSeconds); }
+  // back on a running clock, moves a stepped one on. A fast clock still
+  // sleeps kIdleSeconds of real time, or an idle run would spin.
+  void Idle() {
+    clock.Wait(clock.IsStepped() ? kIdleSeconds : kIdleSeconds * std::max(1.0, clock.Scale()));
+  }
   static constexpr double kIdleSeconds = 0.005;
 };
 

@@ -73,6 +73,7 @@ TEST(ParseOptions, RefusesBadValuesWithOneLineReason) {
       {{"--date", "2024-13-01"}, "bad date"},
       {{"--date", "2024-1-01"}, "bad date"},
       {{"--exit-after", "-1"}, "--exit-after"},
+      {{"--exit-after", "0"}, "--exit-after must be above 0"},
       {{"--exit-after", "5s"}, "--exit-after"},
       {{"--exit-after", "nan"}, "--exit-after"},
       {{"--exit-after", "inf"}, "--exit-after"},

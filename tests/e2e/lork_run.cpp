@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,12 +87,13 @@ RunResult RunLork(const RunSpec& how) {
 
   RunResult result;
   int status = 0;
+  rusage usage{};
   const auto start = std::chrono::steady_clock::now();
   auto deadline = start + std::chrono::milliseconds(static_cast<long>(how.timeLimitSeconds * 1000));
   auto signalAt = start + std::chrono::milliseconds(static_cast<long>(how.signalAfterSeconds * 1000));
   bool signalled = how.signalAfterSeconds <= 0;
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (!signalled && std::chrono::steady_clock::now() >= signalAt) {
       kill(pid, how.signalNumber);
@@ -106,6 +108,8 @@ RunResult RunLork(const RunSpec& how) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   result.out = ReadFile(outPath);
   result.err += ReadFile(errPath);
   return result;

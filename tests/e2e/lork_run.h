@@ -18,6 +18,7 @@ using test::TempDir;
 struct RunResult {
   int exitCode = -1;  // -1 when killed (by a signal or the time limit)
   std::string out, err;
+  double cpuSeconds = 0;  // user and system time the run took
 };
 
 struct RunSpec {
