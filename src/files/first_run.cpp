@@ -49,6 +49,18 @@ void Conflict(Lork& lk) {
   lk.pf.clock.Wait(3);
 }
 
+// The COM port an answer stands for: its number, or the COM port whose
+// device it names (KISS framing or not); 0 for none.
+int ComOf(Lork& lk, const std::string& port) {
+  if (const int com = platform::ComNumber(port)) return com;
+  std::string device = port;
+  if (UCase(Left(device, 5)) == "KISS:") device = Mid(device, 6);
+  if (device.empty() || device[0] != '/') return 0;
+  for (int com = 1; com <= 4; ++com)
+    if (lk.pf.ports.ComTarget(com) == device) return com;
+  return 0;
+}
+
 void OtherPortQuestions(Lork& lk) {
   auto& c = lk.cfg;
   const std::string other =
@@ -58,17 +70,17 @@ void OtherPortQuestions(Lork& lk) {
     return;
   }
   c.otherPortName = other;
-  const int tncCom = platform::ComNumber(c.tncPortName);
-  const int otherCom = platform::ComNumber(other);
-  bool conflict = UCase(other) == UCase(c.tncPortName);
-  if (tncCom != 0 && otherCom != 0) {
-    // COM1 shares its interrupt with COM3, COM2 with COM4.
-    if (tncCom != otherCom && tncCom % 2 == otherCom % 2) conflict = true;
-    if (tncCom > 2 || otherCom > 2) {
-      core::PromptRow(lk);
-      lk.pf.screen.Print("WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!");
-      conflict = true;
-    }
+  // Each port counts as the COM port it is, whatever form the other has:
+  // a TNC elsewhere does not make COM3 share an interrupt any less.
+  const int tncCom = ComOf(lk, c.tncPortName);
+  const int otherCom = ComOf(lk, other);
+  bool conflict = UCase(other) == UCase(c.tncPortName) || (tncCom != 0 && tncCom == otherCom);
+  // COM1 shares its interrupt with COM3, COM2 with COM4.
+  if (tncCom != 0 && otherCom != 0 && tncCom != otherCom && tncCom % 2 == otherCom % 2) conflict = true;
+  if (tncCom > 2 || otherCom > 2) {
+    core::PromptRow(lk);
+    lk.pf.screen.Print("WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!");
+    conflict = true;
   }
   if (conflict) {
     Conflict(lk);

@@ -2,6 +2,7 @@
 // headless runs with their end-of-run files, and the refusals.
 #include <gtest/gtest.h>
 
+#include "files/settings.h"
 #include "lork_run.h"
 
 namespace lork::e2e {
@@ -120,6 +121,8 @@ TEST_F(LorkBinary, RefusalsAreOneLineWithExitCode2) {
       {{"--headless", "--dir", "station", "--adapter", "vga"}, {}, {"vga", "lork --help"}},
       {{"--headless", "--dir", "station", "--clock", "25:00:00"}, {}, {"--clock", "lork --help"}},
       {{"--headless", "--dir", "station", "--exit-after", "soon"}, {}, {"--exit-after"}},
+      // A limit of nothing would be no limit at all.
+      {{"--headless", "--dir", "station", "--exit-after", "0"}, {}, {"--exit-after", "must be above 0"}},
       {{"--headless", "--dir", "station", "--keys", "missing-keys"}, {}, {"missing-keys"}},
   };
   for (const auto& c : cases) {
@@ -129,6 +132,45 @@ TEST_F(LorkBinary, RefusalsAreOneLineWithExitCode2) {
     EXPECT_EQ(LineCount(r.err), 1) << r.err;
     for (const auto& text : c.said) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
   }
+}
+
+// A first start without a TNC, the second port on COM3: the warning about
+// its interrupts holds whatever the TNC is on, so no ACARS device is set up.
+TEST_F(LorkBinary, FirstRunRefusesCom3ForTheSecondPortWithoutATnc) {
+  Init();
+  WriteFile(t_.path() / "keys",
+            "text N0ABC\nenter\n"
+            "text n\nenter\n"   // no TNC
+            "enter\nenter\n"    // clock and time zone
+            "text 3\nenter\n"   // the other port
+            "enter\nenter\nenter\n"  // its device, speed and POSrate, were they asked
+            "wait 2\nquit\n");
+  RunResult r = Run({"--headless", "--dir", "station", "--keys", "keys"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> cfg = TextLines(ReadFile(Station() / "CFIGacar.LRK"));
+  ASSERT_GE(cfg.size(), 14u);
+  EXPECT_EQ(cfg[3].rfind("\"NONE\"", 0), 0u) << cfg[3];
+  EXPECT_EQ(cfg[13].rfind("0,", 0), 0u) << "an ACARS device was set up: " << cfg[13];
+}
+
+// Idle on a fast clock, the program still gives the processor back: the
+// longer of two runs costs hardly more than the shorter.
+TEST_F(LorkBinary, IdleRunOnAFastClockSleeps) {
+  Init();
+  ASSERT_TRUE(files::WriteDemoConfig(Station()));
+  std::string cfg = ReadFile(Station() / "CFIGacar.LRK");
+  const size_t at = cfg.find("\"SIM:\"");
+  ASSERT_NE(at, std::string::npos);
+  cfg.replace(at, 6, "\"NONE\"");  // no TNC: nothing to do but wait
+  WriteFile(Station() / "CFIGacar.LRK", cfg);
+  auto run = [&](const char* seconds) {
+    RunResult r = Run({"--headless", "--dir", "station", "--time-scale", "100", "--exit-after", seconds});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.cpuSeconds;
+  };
+  const double shortRun = run("100");  // 1 s of real time
+  const double longRun = run("500");   // 5 s
+  EXPECT_LT(longRun - shortRun, 0.4) << "4 s more of idling took " << longRun - shortRun << " s of CPU";
 }
 
 TEST_F(LorkBinary, HelpAndVersion) {

@@ -164,11 +164,18 @@ TEST(FirstRunSetup, PortConflicts) {
   const std::vector<Case> cases = {
       {"1", "1", true, false},  {"1", "3", true, true},  {"4", "2", true, true},
       {"2", "4", true, true},   {"3", "4", true, true},  {"SIM:", "sim:", true, false},
-      {"SIM:", "3", false, false},
+      // The COM names the answers stand for count, whatever the TNC is on.
+      {"SIM:", "3", true, true},  {"n", "4", true, true},    {"n", "2", false, false},
+      // A device is the COM port that PORTS.TXT gives it.
+      {"/dev/ttyUSB0", "3", true, true}, {"/dev/ttyUSB3", "1", true, true},
+      {"/dev/ttyUSB2", "2", true, false}, {"KISS:/dev/ttyUSB2", "4", true, true},
+      {"/dev/ttyUSB2", "1", false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tnc + " / " + k.other);
     test::Fixture f;
+    std::ofstream(f.dir.path() / "PORTS.TXT", std::ios::binary)
+        << "COM1: NONE\r\nCOM2: /dev/ttyUSB2\r\nCOM3: /dev/ttyUSB3\r\nCOM4: NONE\r\n";
     std::vector<std::string> answers = {"n0abc", k.tnc};
     if (k.tnc != "n") answers.insert(answers.end(), {"", "", "", ""});
     answers.insert(answers.end(), {"", "", k.other});
