@@ -9,12 +9,25 @@
 
 namespace lork {
 
-std::string Mid(std::string_view s, int start, int len) {
+std::string_view MidView(std::string_view s, int start, int len) {
   if (start < 1) start = 1;
   const size_t from = static_cast<size_t>(start - 1);
   if (from >= s.size() || len == 0) return {};
   size_t n = len < 0 ? s.size() - from : std::min<size_t>(static_cast<size_t>(len), s.size() - from);
-  return std::string(s.substr(from, n));
+  return s.substr(from, n);
+}
+
+std::string Mid(std::string_view s, int start, int len) { return std::string(MidView(s, start, len)); }
+
+std::string_view ColsView(std::string_view rec, int first, int last) {
+  if (last < first) return {};
+  return MidView(rec, first, last - first + 1);
+}
+
+std::string_view RTrimView(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
 }
 
 std::string Left(std::string_view s, int n) {

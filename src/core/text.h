@@ -27,6 +27,10 @@ std::string PadTo(std::string_view s, int width);
 
 // Columns first..last (1-based, inclusive) of a fixed-width record.
 std::string Cols(std::string_view rec, int first, int last);
+// The same as views into the text, for the hot paths that only look.
+std::string_view MidView(std::string_view s, int start, int len = -1);
+std::string_view ColsView(std::string_view rec, int first, int last);
+std::string_view RTrimView(std::string_view s);
 // Writes `text` into `rec` from column `first`. The record keeps its width:
 // text past its end is dropped, and a shorter text leaves the rest of the
 // field as it was.

@@ -84,7 +84,8 @@ bool ShowJustTest(char symCode, const std::string& showJust, int colour) {
 }
 
 Extension ReadExtension(std::string_view record, char symCode) {
-  const std::string rec = PadTo(record, 80);
+  std::string padded;
+  const std::string_view rec = record.size() >= 80 ? record.substr(0, 80) : (padded = PadTo(record, 80));
   Extension e;
   auto value = [](const std::string& t) { return t.find('%') != std::string::npos ? 0.0 : Bounded(Val(t), 1e6); };
   const char sep = rec[47];
@@ -100,7 +101,7 @@ Extension ReadExtension(std::string_view record, char symCode) {
     e.commentCol = 45;
     e.phg = "PHG3130";
   }
-  const std::string head = Cols(rec, 45, 47);
+  const std::string_view head = ColsView(rec, 45, 47);
   if (symCode != '\\') {
     if (symCode == '_' || symCode == 'W') e.phg = "PHG3130";
     if (head == "Pwr") {
@@ -122,11 +123,17 @@ Extension ReadExtension(std::string_view record, char symCode) {
 }
 
 double StationAge(const Lork& lk, std::string_view stamp) {
-  std::string s = PadTo(stamp, 8);
+  // The stamp blank-padded to 8, in place: this runs twice per station drawn.
+  char buf[8];
+  const size_t n = std::min<size_t>(stamp.size(), 8);
+  std::copy_n(stamp.data(), n, buf);
+  std::fill(buf + n, buf + 8, ' ');
   const std::string& today = lk.stations.stampDDHHMM;
   const double now = TwoDigits(today, 1) * 24 + TwoDigits(today, 3) + TwoDigits(today, 5) / 60;
-  const char zone = s[7];
-  if (zone == 'h') s = s.substr(0, 1) + Mid(today, 1, 2) + Mid(s, 2, 4) + "h";
+  const char zone = buf[7];
+  std::string hStamp;
+  std::string_view s(buf, 8);
+  if (zone == 'h') s = hStamp = std::string(1, buf[0]) + Mid(today, 1, 2) + Mid(s, 2, 4) + "h";
   double then = TwoDigits(s, 2) * 24 + TwoDigits(s, 4) + TwoDigits(s, 6) / 60;
   const double tz = std::clamp(lk.cfg.utcOffsetHours, -24.0, 24.0);
   const bool utcClock = core::On(lk.cfg.zuluClock);
@@ -188,9 +195,10 @@ void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, 
 
 int ReportColour(const Lork& lk, std::string_view record, int mode) {
   if (mode == kDrawErase) return 1;
-  const std::string rec = PadTo(record, 80);
+  std::string padded;
+  const std::string_view rec = record.size() >= 80 ? record : (padded = PadTo(record, 80));
   int colour = 12;
-  if (Cols(rec, 53, 55) == "raw") {
+  if (ColsView(rec, 53, 55) == "raw") {
     colour = 7;
   } else {
     switch (rec[stations::kColEntryMark - 1]) {
@@ -210,11 +218,14 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
              double colourIndex, int mode) {
   auto& m = lk.map;
   auto& trace = lk.core.traceText;
-  const std::string rec = PadTo(record, 80);
+  // Table records have the full width already and need no copy.
+  std::string padded;
+  const std::string& rec = record.size() == 80 ? record : (padded = PadTo(record, 80));
   const auto pos = stations::RecordToLatLon(rec);
   const char sym = pos.symCode;
   const double lat = pos.lat, lon = pos.lon;
-  trace = std::string("In DrwUnit. Sym=") + sym;
+  trace.assign("In DrwUnit. Sym=");
+  trace += sym;
   const char mark = rec[stations::kColMark - 1];
   std::string label = Cols(rec, 1, 9);
   const std::string stampText = Cols(rec, 18, 25), recvText = Cols(rec, 10, 17);

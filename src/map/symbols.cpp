@@ -203,7 +203,13 @@ std::string RotationText(double course) {
 
 void DrawSymbol(Lork& lk, char symbol, double course, double speed, double x, double y, double colour,
                 double corridor) {
-  lk.core.traceText = "DrawSymbol=" + std::string(1, symbol) + "  CSE,SPD=" + NumText(course) + NumText(speed);
+  // Built in place: this runs for every station drawn.
+  std::string& trace = lk.core.traceText;
+  trace.assign("DrawSymbol=");
+  trace += symbol;
+  trace += "  CSE,SPD=";
+  trace += NumText(course);
+  trace += NumText(speed);
   auto& scr = lk.pf.screen;
   scr.Pen().angle = 0;
   if (!Near(x) || !Near(y)) {

@@ -19,7 +19,11 @@ template <class Inside, class Visit>
 size_t FloodSearch(int w, int h, int x, int y, Inside&& inside, Visit&& visit) {
   if (w <= 0 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return 0;
   const size_t width = static_cast<size_t>(w);
-  std::vector<uint64_t> seen((width * static_cast<size_t>(h) + 63) / 64, 0);
+  // Kept between searches: a symbol's small fill runs on every report.
+  static thread_local std::vector<uint64_t> seen;
+  static thread_local std::vector<std::pair<int, int>> seeds;
+  seen.assign((width * static_cast<size_t>(h) + 63) / 64, 0);
+  seeds.clear();
   auto isSeen = [&](int px, int py) {
     size_t i = static_cast<size_t>(py) * width + static_cast<size_t>(px);
     return (seen[i >> 6] >> (i & 63)) & 1;
@@ -27,7 +31,6 @@ size_t FloodSearch(int w, int h, int x, int y, Inside&& inside, Visit&& visit) {
   auto open = [&](int px, int py) { return !isSeen(px, py) && inside(px, py); };
   if (!open(x, y)) return 0;
 
-  std::vector<std::pair<int, int>> seeds;
   seeds.emplace_back(x, y);
   size_t cells = 0;
   while (!seeds.empty()) {
@@ -55,6 +58,8 @@ size_t FloodSearch(int w, int h, int x, int y, Inside&& inside, Visit&& visit) {
       }
     }
   }
+  // A whole-page fill's seeds are not kept for the small fills after it.
+  if (seeds.capacity() > 4096) std::vector<std::pair<int, int>>().swap(seeds);
   return cells;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
+#include <unordered_map>
 
 #include "platform/fill.h"
 #include "platform/font.h"
@@ -59,9 +61,21 @@ struct LineSteps {
 
 }  // namespace
 
+struct Screen::ProgramCache {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Texts come from files and the operator too: the cache is bounded, and
+  // long texts are run as they come.
+  static constexpr size_t kMaxEntries = 1024, kMaxText = 256;
+  std::unordered_map<std::string, DrawProgram, Hash, std::equal_to<>> programs;
+};
+
 Screen::Screen(Adapter adapter, ErrorHub& errors)
     : adapter_(adapter),
       errors_(errors),
+      programs_(std::make_unique<ProgramCache>()),
       font14_(&Font::Standard(14)),
       font8_(&Font::Standard(8)) {
   for (int p = 0; p < 2; ++p) {
@@ -663,7 +677,14 @@ bool Screen::Draw(std::string_view commands) {
       s.RasterLine(x1, y1, x2, y2, static_cast<uint8_t>(s.MapColour(colour)), 0xFFFF, phase);
     }
   } target(*this);
-  return RunDrawCommands(commands, pen_, target);
+  if (commands.size() > ProgramCache::kMaxText) return RunDrawCommands(commands, pen_, target);
+  auto& cache = programs_->programs;
+  auto it = cache.find(commands);
+  if (it == cache.end()) {
+    if (cache.size() >= ProgramCache::kMaxEntries) cache.clear();
+    it = cache.emplace(std::string(commands), CompileDrawCommands(commands)).first;
+  }
+  return RunDrawProgram(it->second, pen_, target);
 }
 
 Sprite Screen::Get(int x1, int y1, int x2, int y2) const {

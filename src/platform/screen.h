@@ -19,6 +19,7 @@
 namespace lork::platform {
 
 class Font;
+struct DrawProgram;
 
 // What the display accepts; a refused request raises error 5.
 struct Adapter {
@@ -208,6 +209,9 @@ class Screen {
   std::array<std::array<PendingRow, kMaxRows + 1>, 2> pending_;
   std::array<uint64_t, 2> pendingMask_{};  // bit r-1: row r of the page waits
   DrawPen pen_;
+  // Draw texts already read, by their text (pictures are drawn over and over).
+  struct ProgramCache;
+  std::unique_ptr<ProgramCache> programs_;
   const Font* font14_ = nullptr;  // process-wide, read-only
   const Font* font8_ = nullptr;
 };

@@ -118,55 +118,85 @@ int PenPixel(double v) {
   return static_cast<int>(r);
 }
 
-bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target) {
+DrawProgram CompileDrawCommands(std::string_view commands) {
+  using Op = DrawProgram::Op;
+  DrawProgram prog;
   Parser p(commands);
-  Turn turn;
+  // B and N wait for the next movement, across colour and angle commands.
   bool noDraw = false, returnAfter = false;
+  auto fail = [&prog] {
+    prog.complete = false;
+    return prog;
+  };
   while (!p.AtEnd()) {
     char c = p.Next();
-    double dx = 0, dy = 0;
-    bool absolute = false;
+    Op op;
     int n = 0;
     switch (c) {
       case 'B': noDraw = true; continue;
       case 'N': returnAfter = true; continue;
       case 'C':
-        if (!p.Signed(n) || n < 0 || n > 15) return false;
-        pen.colour = n;
+        if (!p.Signed(n) || n < 0 || n > 15) return fail();
+        op.kind = Op::kColour;
+        op.a = n;
+        prog.ops.push_back(op);
         continue;
       case 'T':
-        if (!p.Peek('A')) return false;
+        if (!p.Peek('A')) return fail();
         p.Next();
-        if (!p.Signed(n) || n < -360 || n > 360) return false;
-        pen.angle = n;
+        if (!p.Signed(n) || n < -360 || n > 360) return fail();
+        op.kind = Op::kAngle;
+        op.a = n;
+        prog.ops.push_back(op);
         continue;
       case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
-        if (!p.Count(n, 1)) return false;
+        if (!p.Count(n, 1)) return fail();
         static constexpr std::string_view kDirs = "UDLREFGH";
         static constexpr int kDx[] = {0, 0, -1, 1, 1, 1, -1, -1};
         static constexpr int kDy[] = {-1, 1, 0, 0, -1, 1, 1, -1};
         size_t d = kDirs.find(c);
-        dx = kDx[d] * n;
-        dy = kDy[d] * n;
+        op.a = kDx[d] * n;
+        op.b = kDy[d] * n;
         break;
       }
       case 'M': {
         int x = 0, y = 0;
         bool relative = false;
-        if (!p.Signed(x, &relative)) return false;
-        if (!p.Peek(',')) return false;
+        if (!p.Signed(x, &relative)) return fail();
+        if (!p.Peek(',')) return fail();
         p.Next();
-        if (!p.Signed(y)) return false;
-        dx = x;
-        dy = y;
-        absolute = !relative;
+        if (!p.Signed(y)) return fail();
+        op.a = x;
+        op.b = y;
+        op.absolute = !relative;
         break;
       }
       default:
-        return false;
+        return fail();
     }
+    op.noDraw = noDraw;
+    op.returnAfter = returnAfter;
+    prog.ops.push_back(op);
+    noDraw = returnAfter = false;
+  }
+  return prog;
+}
+
+bool RunDrawProgram(const DrawProgram& program, DrawPen& pen, DrawTarget& target) {
+  using Op = DrawProgram::Op;
+  Turn turn;
+  for (const Op& op : program.ops) {
+    if (op.kind == Op::kColour) {
+      pen.colour = op.a;
+      continue;
+    }
+    if (op.kind == Op::kAngle) {
+      pen.angle = op.a;
+      continue;
+    }
+    double dx = op.a, dy = op.b;
     double fromX = pen.x, fromY = pen.y;
-    if (absolute) {
+    if (op.absolute) {
       pen.x = dx;
       pen.y = dy;
     } else {
@@ -174,16 +204,19 @@ bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target
       pen.x += dx;
       pen.y += dy;
     }
-    if (!noDraw) {
+    if (!op.noDraw) {
       target.Segment(PenPixel(fromX), PenPixel(fromY), PenPixel(pen.x), PenPixel(pen.y), pen.colour);
     }
-    if (returnAfter) {
+    if (op.returnAfter) {
       pen.x = fromX;
       pen.y = fromY;
     }
-    noDraw = returnAfter = false;
   }
-  return true;
+  return program.complete;
+}
+
+bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target) {
+  return RunDrawProgram(CompileDrawCommands(commands), pen, target);
 }
 
 }  // namespace lork::platform

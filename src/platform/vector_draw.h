@@ -11,7 +11,9 @@
 // downwards, so "up" turned by TA 90 points left.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -28,6 +30,22 @@ class DrawTarget {
 // the first unknown command or malformed number and returns false then;
 // whatever was drawn up to there stays.
 bool RunDrawCommands(std::string_view commands, DrawPen& pen, DrawTarget& target);
+
+// Commands read once and run many times: a station's picture is drawn
+// again on every report it sends. Running a program does what running its
+// text does, the stop at a bad command included.
+struct DrawProgram {
+  struct Op {
+    enum Kind : uint8_t { kMove, kColour, kAngle };
+    Kind kind = kMove;
+    bool absolute = false, noDraw = false, returnAfter = false;
+    int a = 0, b = 0;  // the move's dx, dy (or x, y); the colour; the angle
+  };
+  std::vector<Op> ops;
+  bool complete = true;  // false: a bad command follows the ops
+};
+DrawProgram CompileDrawCommands(std::string_view commands);
+bool RunDrawProgram(const DrawProgram& program, DrawPen& pen, DrawTarget& target);
 
 // The pixel a pen coordinate falls on: the nearest one.
 int PenPixel(double v);

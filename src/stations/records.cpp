@@ -156,15 +156,43 @@ void StorePosit(Lork& lk) {
     receive::ShowListLine(lk, stored, " Pos");
 }
 
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// Val of a record's columns; whole degrees and "mm.mm" minutes, as nearly
+// every record has them, are read digit by digit to the same value.
+double ColumnsVal(std::string_view rec, int first, int last) {
+  const std::string_view f = ColsView(rec, first, last);
+  const size_t n = f.size();
+  if (n == static_cast<size_t>(last - first + 1)) {
+    if (n == 5 && f[2] == '.' && Digit(f[0]) && Digit(f[1]) && Digit(f[3]) && Digit(f[4]))
+      return ((f[0] - '0') * 1000 + (f[1] - '0') * 100 + (f[3] - '0') * 10 + (f[4] - '0')) / 100.0;
+    if (n <= 3 && std::all_of(f.begin(), f.end(), Digit)) {
+      int v = 0;
+      for (char c : f) v = v * 10 + (c - '0');
+      return v;
+    }
+  }
+  return Val(f);
+}
+
+char ColumnChar(std::string_view rec, int col) {
+  return static_cast<size_t>(col) <= rec.size() ? rec[static_cast<size_t>(col - 1)] : ' ';
+}
+
+}  // namespace
+
 RecordPosition RecordToLatLon(std::string_view rec) {
   RecordPosition r;
-  const std::string s = PadTo(rec, kPositWidth);
-  r.entryMark = s[kColEntryMark - 1];
-  r.symCode = s[kColSymCode - 1];
-  r.lat = Val(Cols(s, 26, 27)) + Val(Cols(s, 28, 32)) / 60.0;
-  if (UCase(Cols(s, 33, 33)) == "S") r.lat = -r.lat;
-  r.lon = Val(Cols(s, 35, 37)) + Val(Cols(s, 38, 42)) / 60.0;
-  if (UCase(Cols(s, 43, 43)) == "E") r.lon = -r.lon;
+  r.entryMark = ColumnChar(rec, kColEntryMark);
+  r.symCode = ColumnChar(rec, kColSymCode);
+  r.lat = ColumnsVal(rec, 26, 27) + ColumnsVal(rec, 28, 32) / 60.0;
+  const char ns = ColumnChar(rec, 33);
+  if (ns == 'S' || ns == 's') r.lat = -r.lat;
+  r.lon = ColumnsVal(rec, 35, 37) + ColumnsVal(rec, 38, 42) / 60.0;
+  const char ew = ColumnChar(rec, 43);
+  if (ew == 'E' || ew == 'e') r.lon = -r.lon;
   return r;
 }
 

@@ -156,6 +156,27 @@ TEST_F(ScreenTest, BadCommandsStopDrawingThere) {
   EXPECT_TRUE(screen.Draw("ta-360 c15 u 3"));
 }
 
+// Texts are read once and kept: a text drawn again, from another place
+// and with the rotation a text before it left, draws as the first time.
+TEST_F(ScreenTest, TextDrawnAgainDrawsFromItsNewPlace) {
+  for (int x : {100, 200}) {
+    SCOPED_TRACE(x);
+    Anchor(screen, x, 100, 15);
+    EXPECT_FALSE(screen.Draw("l2z"));
+    EXPECT_EQ(screen.Point(x - 2, 100), 15);
+    EXPECT_EQ(screen.Point(x - 3, 100), 0);
+  }
+  Anchor(screen, 300, 100, 14);
+  ASSERT_TRUE(screen.Draw("ta90"));
+  ASSERT_TRUE(screen.Draw("u2"));  // turned left
+  EXPECT_EQ(screen.Point(298, 100), 14);
+  Anchor(screen, 400, 100, 14);
+  ASSERT_TRUE(screen.Draw("ta0"));
+  ASSERT_TRUE(screen.Draw("u2"));
+  EXPECT_EQ(screen.Point(400, 98), 14);
+  EXPECT_EQ(screen.Point(398, 100), 0);
+}
+
 TEST_F(ScreenTest, RandomBytesNeverHangOrStray) {
   std::mt19937 rng(4242);
   const std::string letters = "UDLREFGHMBNCTAudlrefghmbncta0123456789+-,; ";
