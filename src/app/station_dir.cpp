@@ -53,16 +53,20 @@ std::string CheckStationDir(const fs::path& dir) {
   }
   if (ec) return "cannot use station directory " + dir.string() + ": " + ec.message();
   if (!fs::is_directory(st)) return dir.string() + " is not a directory";
-  // Without maps and map lists a run cannot start: say so before the
-  // first-run questions rather than after them.
+  // A directory with none of a station's folders is no station (a typing
+  // error, an empty folder): say so before the first-run questions. One
+  // that lacks some still runs and its screens say what is missing: no
+  // map is a state the program runs in.
   std::string missing;
-  bool fatal = false;
+  bool any = false;
   for (const char* folder : {"MAPS", "MAPLISTS", "SYSTEM", "README", "BAKS", "HSTS", "LOGS"}) {
-    if (fs::is_directory(dir / folder, ec)) continue;
+    if (fs::is_directory(dir / folder, ec)) {
+      any = true;
+      continue;
+    }
     missing += std::string(missing.empty() ? "" : ", ") + folder;
-    fatal |= std::string_view(folder).starts_with("MAP");
   }
-  if (fatal) {
+  if (!any) {
     return "station directory " + dir.string() + " lacks " + missing + "; complete it with: lork --init " +
            dir.string();
   }

@@ -22,8 +22,8 @@ std::filesystem::path ChooseStationDir(std::string_view dirOption, const char* l
                                        const char* home);
 
 // "" when `dir` can be run on, else the one-line reason: it is missing,
-// no directory, or lacks the map folders (the reason names every shipped
-// folder it lacks and offers --init).
+// no directory, or holds none of the station folders (the reason names
+// them and offers --init). A station lacking only some of them runs.
 std::string CheckStationDir(const std::filesystem::path& dir);
 
 // The program directory as shipped for the binary at `exe`; empty when

@@ -172,7 +172,7 @@ void StartUp(Lork& lk, const RunOptions& opt) {
   }
 
   // 10.
-  lk.map.centreUnset = cfg.mapCentreLat == 0 && cfg.mapCentreLon == 0;
+  lk.map.centreUnset = lk.map.defaultMapNotice = cfg.mapCentreLat == 0 && cfg.mapCentreLon == 0;
 
   // 11. Map list (a missing one can end the program here).
   map::LoadMapList(lk);

@@ -182,7 +182,9 @@ void FirstRunSetup(Lork& lk) {
   st.LatestTable[0] = PadTo(head + "LORK " + std::string(help::kEditionLabel) + " on line.", stations::kLatestWidth);
   c.mapCentreLat = c.mapCentreLon = 0;
   c.viewRange = 8192;
-  lk.map.centreUnset = true;
+  lk.map.centreUnset = lk.map.defaultMapNotice = true;
+  // The own position is still 0/0: the map shows how to set it.
+  lk.map.qthUnset = -1;
   lk.tx.queryRepeats = 2;
   RememberDxReturnView(lk);
 

@@ -423,6 +423,7 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
   if (fixFound && posGood) {
     if (st.curPosit < 0) stations::AddPosit(lk, unit9);
     if (st.curPosit >= 0) {
+      if (st.curPosit == 0) lk.map.qthUnset = 0;  // the GPS has told us where we are
       if (st.curPosit == 0 && On(lk.tx.qrtMode)) course = Left(course, 4) + "QRT";
       const std::string sym(1, receive::SymbolFromSsid(lk));
       std::string record = unit9 + " " + Left(PadTo(st.stampRecved, 7), 7) + Left(PadTo(stamp, 8), 8) + latLon +

@@ -226,7 +226,6 @@ void DrawChosenMap(Lork& lk) {
   auto& m = lk.map;
   auto& cfg = lk.cfg;
   FindOrLoadMap(lk);
-  if (lk.core.endProgram) return;
   cfg.viewRange = LimitRange(cfg.viewRange, m.MapSlotScale[std::clamp(m.drawSlot, 0, 3)]);
   if (cfg.viewRange > m.mapSize && !On(m.perspectiveView)) m.mapSize = cfg.viewRange;
   PltLines(lk);
@@ -241,6 +240,7 @@ void DrawChosenMap(Lork& lk) {
   if (On(m.qthUnset)) QthHint(lk);
   if (m.showJustOff != -1) ShowJustLegend(lk);
   if (On(m.perspectiveView)) AltitudeScale(lk);
+  MapNotices(lk);
 }
 
 void PltLines(Lork& lk) {

@@ -45,9 +45,18 @@ void Pause(Lork& lk, double seconds) {
   }
 }
 
-void EndProgram(Lork& lk) {
-  lk.core.endProgram = true;
-  lk.core.exitCode = 1;
+// A red-framed line in the middle of the map.
+void CentredNotice(Lork& lk, int row, const std::string& text) {
+  auto& s = lk.pf.screen;
+  const int cols = platform::Screen::kCols;
+  const std::string shown = Left(text, cols);
+  const int len = static_cast<int>(shown.size());
+  const int col = (cols - len) / 2 + 1;
+  const int h = lk.core.charHeight;
+  s.Locate(row, col);
+  s.Print(shown);
+  s.Box(std::max(0, (col - 1) * 8 - 3), h * (row - 1) - 1, std::min(platform::Screen::kWidth - 1, (col - 1 + len) * 8 + 2),
+        h * row, 12);
 }
 
 // A list extension the operator may type: no folder, drive or wildcard.
@@ -74,38 +83,72 @@ void InDirectory(Lork& lk, std::string_view dir) {
   lk.core.errorContext = InDirectoryName(dir, lk.core.errorContext);
 }
 
+namespace {
+
+enum class ListOutcome { kRead, kMissing, kNoMaps, kNoFolder };
+
+// Reads one list into the tables; the view and the notices are the
+// caller's.
+ListOutcome ReadList(Lork& lk, MapListRead& r) {
+  auto& c = lk.core;
+  c.lastError = 0;
+  c.errorContext = "MAPLISTS\\" + lk.cfg.mapListName;
+  int error = 0;
+  auto in = OpenText(lk, c.errorContext, error);
+  // Reported and dealt with: nothing is left for the next step.
+  c.lastError = 0;
+  c.errorContext = "COMM";
+  if (!in) return error == platform::kErrFileNotFound ? ListOutcome::kMissing : ListOutcome::kNoFolder;
+  r = ReadMapList(*in, lk.map);
+  // Entries past the last kept one may hold a dropped record or the names
+  // of an earlier list: none of them is a map of this list.
+  for (int i = lk.map.mapCount + 1; i < static_cast<int>(lk.map.MapListNames.size()); ++i) {
+    lk.map.MapListNames[i] = PadTo("", 12);
+    lk.map.MapListLat[i] = lk.map.MapListLon[i] = lk.map.MapListRange[i] = 0;
+  }
+  return lk.map.mapCount > 0 ? ListOutcome::kRead : ListOutcome::kNoMaps;
+}
+
+}  // namespace
+
 void LoadMapList(Lork& lk) {
   auto& c = lk.core;
   auto& cfg = lk.cfg;
   auto& m = lk.map;
   auto& s = lk.pf.screen;
 
-  c.lastError = 0;
-  c.errorContext = "MAPLISTS\\" + cfg.mapListName;
-  int error = 0;
-  auto in = OpenText(lk, c.errorContext, error);
-  if (!in) {
-    if (error == platform::kErrFileNotFound) {
+  // A list that cannot be used gives way to the default one; without any,
+  // the run goes on with no map, and the map screen says why.
+  MapListRead r;
+  ListOutcome got = ReadList(lk, r);
+  if (got != ListOutcome::kRead && got != ListOutcome::kNoFolder && cfg.mapListName != kDefaultList) {
+    const std::string tried = cfg.mapListName;
+    if (got == ListOutcome::kMissing) {
       s.Cls();
-      if (cfg.mapCentreLat != 0 || cfg.mapCentreLon != 0) {
-        s.Print("FILE NOT FOUND");
-        cfg.mapListName = std::string(kDefaultList);
-      } else {
-        s.Print("Can't run without " + cfg.mapListName + " file!");
-        EndProgram(lk);
-      }
-    } else {
-      core::BottomNotice(lk, "Can't find MAPS or MAPS directory", 12);
+      s.Print("FILE NOT FOUND");
     }
-    // Reported and dealt with: nothing is left for the next step.
-    c.lastError = 0;
-    c.errorContext = "COMM";
-    return;
+    cfg.mapListName = std::string(kDefaultList);
+    m.listNotice = tried + (got == ListOutcome::kMissing ? " FILE NOT FOUND" : " holds no maps") +
+                   ": using " + cfg.mapListName;
+    got = ReadList(lk, r);
+  }
+  switch (got) {
+    case ListOutcome::kRead: break;
+    case ListOutcome::kMissing:
+      s.Cls();
+      s.Print("FILE NOT FOUND");
+      m.listNotice = m.centreUnset ? "Can't run without " + cfg.mapListName + " file!"
+                                   : cfg.mapListName + " FILE NOT FOUND";
+      return;
+    case ListOutcome::kNoMaps:
+      m.listNotice = cfg.mapListName + " holds no maps";
+      return;
+    case ListOutcome::kNoFolder:
+      core::BottomNotice(lk, "Can't find MAPS or MAPS directory", 12);
+      m.listNotice = "Can't find MAPS or MAPS directory";
+      return;
   }
 
-  const MapListRead r = ReadMapList(*in, m);
-  in.reset();
-  c.errorContext = "COMM";
   core::SavedView& home = c.savedViews[1];
   home = {r.lat, r.lon, ListRangePower(r.range)};
   if (!r.symbolTable.empty()) cfg.ssidSymbols = r.symbolTable;
@@ -142,7 +185,7 @@ void ChooseMapList(Lork& lk) {
   answer = Trim(answer);
   if (GoodExtension(answer)) lk.cfg.mapListName = "MAPLIST." + PadTo(answer, 3);
   LoadMapList(lk);
-  if (!lk.core.endProgram) DrawMap(lk);
+  DrawMap(lk);
 }
 
 void ChooseMap(Lork& lk) {
@@ -173,10 +216,19 @@ void FindOrLoadMap(Lork& lk) {
       if (m.MapSlotNames[s] == want) m.slotInUse = s;
   if (m.slotInUse != before && !core::On(m.borderMode)) m.mapSize = lk.cfg.viewRange;
   if (m.slotInUse == -1) LoadMapFile(lk);
-  if (!m.mapLoadedOnce) {
-    core::BottomNotice(lk, "Can't find MAPS!  Did you use PKUNZIP -d when you installed LORK???", 12);
-    EndProgram(lk);
+}
+
+void MapNotices(Lork& lk) {
+  auto& m = lk.map;
+  const int rows = lk.core.textRows;
+  if (!m.listNotice.empty()) {
+    CentredNotice(lk, static_cast<int>(0.48 * rows), m.listNotice);
+    m.listNotice.clear();
   }
+  // No map is a state the program runs in: every draw says so again.
+  if (!m.mapLoadedOnce)
+    CentredNotice(lk, static_cast<int>(0.56 * rows),
+                  "Can't find MAPS!  Did you use PKUNZIP -d when you installed LORK???");
 }
 
 void LoadMapFile(Lork& lk) {
@@ -198,6 +250,11 @@ void LoadMapFile(Lork& lk) {
   slot = std::clamp(slot, 0, 3);
 
   const std::string name = PadTo(m.MapListNames[std::clamp(m.currentMap, 0, kListMaps)], 12);
+  if (Trim(name).empty()) {
+    // No list, or one without maps: no file to look for.
+    m.slotInUse = 0;
+    return;
+  }
   s.Locate(c.textRows, 1);
   s.Print("   ******   LOADING  NEW  MAP  (" + RTrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ");
   core::FrameRow(lk, c.textRows, 12);

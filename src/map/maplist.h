@@ -12,8 +12,9 @@ struct Lork;
 namespace lork::map {
 
 // Reads MAPLISTS\ + mapListName into the map-list tables; may set the view.
-// Ends the program (exit code 1) when the list is missing and no map centre
-// was configured.
+// A list that is missing or holds no maps gives way to MAPLIST.USA; without
+// a usable list the run goes on with no map. Either way listNotice tells
+// the next map drawn.
 void LoadMapList(Lork& lk);
 
 // Asks for another map list, loads it and redraws.
@@ -24,8 +25,11 @@ void ChooseMapList(Lork& lk);
 // when none does.
 void ChooseMap(Lork& lk);
 // slotInUse = the slot holding currentMap, loading the map when no slot
-// does. Ends the program when no map could ever be loaded.
+// does.
 void FindOrLoadMap(Lork& lk);
+// After a map draw: the map-list notice, once, and "Can't find MAPS!..."
+// on every draw while no map file was ever loaded.
+void MapNotices(Lork& lk);
 // Reads the map file of currentMap into the next slot (evicting the least
 // drawn one when all four are taken). A missing file leaves slot 0 to be
 // drawn instead.

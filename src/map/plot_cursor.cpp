@@ -24,6 +24,13 @@ std::string PlotCur(Lork& lk) {
   auto& s = lk.pf.screen;
   const std::string text = stations::LatLonFromDegrees(m.cursorLat, m.cursorLon);
   if (lk.core.dozing) return text;
+  // The cursor and its read-out belong to the map: on any other screen
+  // they would be drawn over a list or the start-up page. The map draws
+  // them again when it is back on view.
+  if (lk.core.screenName != "MAP") {
+    m.readoutPending = false;
+    return text;
+  }
 
   // The sprite is put by exclusive-or: putting it again where it was takes
   // it off without disturbing the map under it.

@@ -36,12 +36,19 @@ struct MapState {
   // Start-up found no map centre configured; the map-list loader then takes
   // its default view.
   bool centreUnset = false;
+  // The same finding for the port set-up, which tells the operator once
+  // that the view came from the map list. Kept apart because the loader
+  // has cleared centreUnset by then.
+  bool defaultMapNotice = false;
   // The cursor read-out waits for the keys to pause before it is refreshed.
   bool readoutPending = false;
 
   // The map list in memory: entries 1..mapCount of the MapList tables.
   int mapCount = 0;
   bool mapListDefaultNote = false;  // the list's first line says DEFAULT
+  // What went wrong with the map list (missing, no maps, the default used
+  // instead), said on the next map drawn.
+  std::string listNotice;
   int currentMap = 1, previousMap = 1;
 
   // Map slots: points 1..MapSlotPointCount and labels of each slot.

@@ -127,15 +127,15 @@ void OpenPorts(Lork& lk) {
   lk.core.errorContext = "COMM";
 
   if (lk.core.screenMode >= 8) lk.pf.screen.Color(15, 0);
-  if (lk.map.centreUnset) {
-    DefaultMapNotice(lk);
-  } else {
-    map::SettingsLine(lk);
-  }
+  // Both belong to the map: a start on a list (GPS, backup) keeps the
+  // list's own bottom rows.
+  const bool list = transmit::ListScreenShown(lk);
+  if (!list && lk.map.defaultMapNotice) DefaultMapNotice(lk);
+  if (!list && !lk.map.defaultMapNotice) map::SettingsLine(lk);
   // Last, so that the first screen does not hide them.
   for (const std::string* notice : {&port2Notice, &tncNotice})
     if (!notice->empty()) PortNotice(lk, *notice, false);
-  if (!t.tncTrouble.empty() || !t.port2Trouble.empty()) transmit::FlagsLine(lk);
+  if (!list && (!t.tncTrouble.empty() || !t.port2Trouble.empty())) transmit::FlagsLine(lk);
 }
 
 int PauseFactor(const std::string& tncBaud) {

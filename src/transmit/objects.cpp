@@ -305,10 +305,12 @@ void EditStation(Lork& lk, int slot, const std::string& newPosition) {
   std::string answer;
   EditRecord(lk, rec, answer);
   if (answer != "Y") return;
-  if (slot != 0)
+  if (slot != 0) {
     SetCols(rec, kColEntryMark, "+");
-  else
-    lk.map.centreUnset = false;
+  } else {
+    lk.map.defaultMapNotice = false;
+    lk.map.qthUnset = 0;  // the operator has placed the own station
+  }
   st.NewPosit = rec;
   st.curPosit = slot;
   StoreEdited(lk);

@@ -55,8 +55,10 @@ TEST(CheckStationDir, MissingDirectorySuggestsInit) {
   EXPECT_EQ(empty, "station directory " + t.path().string() +
                        " lacks MAPS, MAPLISTS, SYSTEM, README, BAKS, HSTS, LOGS; complete it with: lork --init " +
                        t.path().string());
-  for (const char* folder : {"MAPS", "MAPLISTS"}) fs::create_directory(t.path() / folder);
-  EXPECT_EQ(CheckStationDir(t.path()), "");  // the rest only costs features
+  // One station folder is enough: what is missing only costs features (no
+  // map included), and the screens say so.
+  fs::create_directory(t.path() / "MAPLISTS");
+  EXPECT_EQ(CheckStationDir(t.path()), "");
   fs::path missing = t.path() / "station";
   std::string why = CheckStationDir(missing);
   EXPECT_NE(why.find("does not exist"), std::string::npos) << why;

@@ -140,6 +140,7 @@ TEST(Paging, RangeStaysWithinItsLimits) {
   Press(f, Key::kCtrlPgUp);
   EXPECT_EQ(f.lk.cfg.viewRange, 8192);
   f.lk.cfg.viewRange = 0.0625;
+  f.lk.map.MapSlotScale[0] = 2400;  // a map fine enough for the closest view
   Press(f, Key::kCtrlPgDn);
   EXPECT_EQ(f.lk.cfg.viewRange, 0.03125);
 }
@@ -293,7 +294,9 @@ TEST(Space, DrawsWhenThePageIsStaleOrMissing) {
     f.lk.core.hasSecondPage = stale;
     f.lk.core.mapPageStale = stale;
     Press(f, " ");
-    EXPECT_EQ(f.pf.screen.VisualPage(), 0);
+    // Drawn (the scale line is there), on page 1 when there is one.
+    EXPECT_EQ(f.pf.screen.VisualPage(), stale ? 1 : 0);
+    EXPECT_EQ(f.VisibleText(25, 16, 4), "|<--");
     EXPECT_EQ(f.lk.core.screenName, "MAP");
   }
 }
@@ -352,7 +355,7 @@ TEST(Doze, SpaceWakesAndDrawsTheMap) {
   Press(f, " ");
   EXPECT_FALSE(f.lk.core.dozing);
   EXPECT_EQ(f.lk.core.screenName, "MAP");
-  EXPECT_EQ(f.pf.screen.VisualPage(), 0);  // drawn, not the stale page shown
+  EXPECT_EQ(f.VisibleText(25, 16, 4), "|<--");  // drawn, not the stale page shown
 }
 
 TEST(Quit, MissingRestoreFileIsReportedAndTheQuitGoesOn) {

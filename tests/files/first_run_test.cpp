@@ -54,7 +54,8 @@ TEST(FirstRunSetup, AllQuestionsInOrder) {
   EXPECT_EQ(c.viewRange, 8192);
   EXPECT_EQ(f.lk.core.screenName, "MAP");
   EXPECT_EQ(f.lk.tx.queryRepeats, 2);
-  EXPECT_TRUE(f.lk.map.centreUnset);
+  EXPECT_TRUE(f.lk.map.defaultMapNotice);
+  EXPECT_EQ(f.lk.map.qthUnset, -1);
   const std::string head = Left(f.lk.stations.PositsTable[0], 25);
   EXPECT_EQ(Cols(f.lk.stations.PositsTable[0], 26, 51), "0000.00N/00000.00W/NewUser");
   EXPECT_EQ(Left(f.lk.stations.LatestTable[0], 25), head);

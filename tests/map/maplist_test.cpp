@@ -48,32 +48,61 @@ TEST(LoadMapList, WithACentreKeepsTheViewAndOffersHome) {
   EXPECT_EQ(f.Pixel(0, 24 * 14), 14);
 }
 
-TEST(LoadMapList, MissingListFallsBackOnlyWithACentre) {
-  {
+// A list that cannot be used gives way to MAPLIST.USA; without any usable
+// list the run goes on, and the next map drawn says why.
+TEST(LoadMapList, AnUnusableListFallsBackToTheDefaultOne) {
+  struct Case {
+    const char* name;
+    const char* content;  // of MAPLIST.XYZ; nullptr: no such file
+    bool withDefault;     // MAPLIST.USA is there (a copy of the fixture list)
+    bool centreSet;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, true, true, "MAPLIST.XYZ FILE NOT FOUND: using MAPLIST.USA"},
+      {"missing, no centre", nullptr, true, false, "MAPLIST.XYZ FILE NOT FOUND: using MAPLIST.USA"},
+      {"empty", "", true, true, "MAPLIST.XYZ holds no maps: using MAPLIST.USA"},
+      {"no record", "1\n2\n3\n4\n* BEGIN *\n*GONE.MAP,1,2,3\n", true, true,
+       "MAPLIST.XYZ holds no maps: using MAPLIST.USA"},
+      {"both missing", nullptr, false, true, "MAPLIST.USA FILE NOT FOUND"},
+      {"both missing, no centre", nullptr, false, false, "Can't run without MAPLIST.USA file!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     MapFixture f;
+    const auto lists = f.dir.path() / "MAPLISTS";
+    if (c.content) f.Write("MAPLISTS/MAPLIST.XYZ", c.content);
+    if (c.withDefault) std::filesystem::copy_file(lists / "MAPLIST.TST", lists / "MAPLIST.USA");
     f.lk.cfg.mapListName = "MAPLIST.XYZ";
+    if (!c.centreSet) {
+      f.lk.cfg.mapCentreLat = f.lk.cfg.mapCentreLon = 0;
+      f.lk.cfg.viewRange = 8192;
+      f.lk.map.centreUnset = true;
+    }
     LoadMapList(f.lk);
-    EXPECT_EQ(f.Text(1, 1, 14), "FILE NOT FOUND");
+    EXPECT_EQ(f.lk.map.listNotice, c.notice);
     EXPECT_EQ(f.lk.cfg.mapListName, "MAPLIST.USA");
     EXPECT_FALSE(f.lk.core.endProgram);
+    EXPECT_EQ(f.lk.map.mapCount, c.withDefault ? 3 : 0);
+    // Without a list the view stays, waiting for one that gives it.
+    EXPECT_EQ(f.lk.map.centreUnset, !c.centreSet && !c.withDefault);
+    EXPECT_DOUBLE_EQ(f.lk.cfg.mapCentreLat, c.centreSet || c.withDefault ? 38.9 : 0);
+    EXPECT_EQ(f.lk.core.errorContext, "COMM");
+
+    // The notice is said once, on the map drawn next.
+    DrawMap(f.lk);
+    EXPECT_NE(f.Text(12, 1, 80).find(c.notice), std::string::npos) << f.Text(12, 1, 80);
+    EXPECT_EQ(f.lk.map.listNotice, "");
   }
-  {
-    MapFixture f;
-    f.lk.cfg.mapListName = "MAPLIST.XYZ";
-    f.lk.cfg.mapCentreLat = f.lk.cfg.mapCentreLon = 0;
-    LoadMapList(f.lk);
-    EXPECT_EQ(f.Text(1, 1, 35), "Can't run without MAPLIST.XYZ file!");
-    EXPECT_TRUE(f.lk.core.endProgram);
-    EXPECT_EQ(f.lk.core.exitCode, 1);
-  }
-  {
-    MapFixture f;
-    std::filesystem::remove_all(f.dir.path() / "MAPLISTS");
-    LoadMapList(f.lk);
-    EXPECT_EQ(f.Text(24, 1, 33), "Can't find MAPS or MAPS directory");
-    EXPECT_FALSE(f.lk.core.endProgram);
-    EXPECT_EQ(f.lk.core.lastError, 0);
-  }
+}
+
+TEST(LoadMapList, NoListFolderIsReported) {
+  MapFixture f;
+  std::filesystem::remove_all(f.dir.path() / "MAPLISTS");
+  LoadMapList(f.lk);
+  EXPECT_EQ(f.Text(24, 1, 33), "Can't find MAPS or MAPS directory");
+  EXPECT_FALSE(f.lk.core.endProgram);
+  EXPECT_EQ(f.lk.core.lastError, 0);
 }
 
 TEST(LoadMapList, TooManyMapsWarnsForFourSeconds) {
@@ -220,19 +249,22 @@ TEST(SlotCache, AMissingFileDrawsSlotZeroAfterASecond) {
   EXPECT_EQ(f.lk.map.nextSlot, 1);  // the slot was not used
 }
 
-TEST(SlotCache, NoMapEverLoadedEndsTheProgram) {
+// No map is a state the program runs in: every map drawn says so.
+TEST(SlotCache, NoMapEverLoadedIsSaidOnEveryDraw) {
   for (bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "no MAPS folder" : "no map file");
     MapFixture f;
     LoadMapList(f.lk);
     if (folder) {
       std::filesystem::remove_all(f.dir.path() / "MAPS");
     } else {
-      std::filesystem::remove(f.dir.path() / "MAPS" / "BAY.MAP");
+      for (const char* name : {"BAY.MAP", "TOWN.MAP", "WIDE.MAP"}) std::filesystem::remove(f.dir.path() / "MAPS" / name);
     }
-    Load(f, 2);
-    EXPECT_TRUE(f.lk.core.endProgram) << folder;
-    EXPECT_EQ(f.lk.core.exitCode, 1);
-    EXPECT_EQ(f.Text(24, 1, 67), "Can't find MAPS!  Did you use PKUNZIP -d when you installed LORK???");
+    for (int draw = 0; draw < 2; ++draw) {
+      DrawMap(f.lk);
+      EXPECT_FALSE(f.lk.core.endProgram);
+      EXPECT_EQ(f.Text(14, 7, 67), "Can't find MAPS!  Did you use PKUNZIP -d when you installed LORK???");
+    }
   }
 }
 

@@ -448,6 +448,7 @@ TEST(DrwUnit, RandomRecordsSweep) {
 
 TEST(PlotCur, SpriteMovesByExclusiveOrAndReadoutWaitsForKeys) {
   PlotFixture f;
+  f.lk.core.screenName = "MAP";
   f.lk.core.lastKeyTime = f.pf.clock.Now();
   f.lk.map.cursorLat = 38.9;
   f.lk.map.cursorLon = 76.5;
@@ -471,6 +472,15 @@ TEST(PlotCur, SpriteMovesByExclusiveOrAndReadoutWaitsForKeys) {
   PlotCur(f.lk);
   EXPECT_EQ(f.Count(14, 0, 20, 639, 349), 0);
   EXPECT_EQ(f.Text(1, 1, 16), " Rng 120 Kmetrs ");
+
+  // Off the map (a list, the start-up page) neither is drawn.
+  f.lk.core.screenName = "POSITS";
+  f.pf.screen.Cls();
+  f.lk.map.cursorLat = 38.9;
+  f.Advance(1);
+  PlotCur(f.lk);
+  EXPECT_EQ(f.Count(14), 0);
+  EXPECT_EQ(f.Text(1, 1, 4), "    ");
 }
 
 TEST(SettingsLine, FieldsFromTheSettings) {

@@ -149,8 +149,8 @@ TEST_F(Grid, GridLocatorDrawsTheGridAndShowsTheCursorsLocator) {
   EXPECT_EQ(GridLocator(lk), "FM18sx");
   EXPECT_EQ(f.Text(4, 1, 15), " Grid-SQ FM18sx");
   EXPECT_EQ(f.Pixel(60, 3 * lk.core.charHeight), 10);
-  // The 77 W line runs through the map centre.
-  EXPECT_EQ(f.Pixel(320, 300), 1);
+  // The 39 N line runs through the map centre.
+  EXPECT_EQ(f.Pixel(100, lk.core.centreY), 1);
 }
 
 TEST_F(Grid, SpaceAndMeteorModesAddressTheOwnLocator) {

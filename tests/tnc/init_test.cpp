@@ -391,7 +391,7 @@ TEST_F(OpenPortsTest, SecondPortOpensForItsDeviceAtItsSpeed) {
 }
 
 TEST_F(OpenPortsTest, DefaultedMapIsExplainedAtTheBottom) {
-  lk.map.centreUnset = true;
+  lk.map.defaultMapNotice = true;
   tnc::OpenPorts(lk);
   EXPECT_EQ(fx.Text(23, 1, 17), "** MAP is default");
   EXPECT_EQ(fx.Text(24, 1, 18), "** Non-US stations");
