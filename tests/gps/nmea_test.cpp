@@ -350,12 +350,15 @@ TEST_F(GpsTest, SecondPortGpsMovesTheOwnStation) {
   // Garbage first (the port at the wrong speed), then a modern receiver's burst.
   p2.Inject(std::string("\xff\xfe\x80\x00\x13 \r\n", 8) + std::string(300, 'x') + "\r\n$GNGGA," +
             std::string(300, '9') + "\r\n");
+  lk.map.qthUnset = -1;  // a first run's
   core::MainLoopPass(lk);
   EXPECT_EQ(Cols(OwnRecord(), 26, 43), "3900.00N/07700.00W");
+  EXPECT_EQ(lk.map.qthUnset, -1) << "garbage is no position";
   p2.Inject(Nmea("GNRMC,123456,A,3859.12,N,07629.23,W,5.5,54.7,141226,,,A") + "\r\n" +
             Nmea("GNGSA,A,3,01,02,03,,,,,,,,,,1.0,1.0,1.0") + "\r\n");
   core::MainLoopPass(lk);
   EXPECT_EQ(Cols(OwnRecord(), 18, 56), "@141234z3859.12N/07629.23W-054/005/LORK");
+  EXPECT_EQ(lk.map.qthUnset, 0) << "the first fix ends the new-user hints";
   p2.Inject(Nmea("GNGGA,123457,3859.20,N,07629.30,W,1,08,1.2,10,M,,,,") + "\r\n" +
             Nmea("GNGLL,3859.20,N,07629.30,W,123457,A,A") + "\r\n" + Nmea("GNVTG,090.0,T,,M,012.0,N,,K,A") +
             "\r\n");

@@ -384,8 +384,12 @@ TEST_F(Objects, OwnPositionEntryEditsTheOwnStationAndMakesItDue) {
   Answer("3901.00N");
   Answer("");
   Dialogue("", "", "", "");
+  lk.map.qthUnset = -1;  // a first run's
+  lk.map.defaultMapNotice = true;
   transmit::OwnPositionEntry(lk);
   const std::string own = Rec(0);
+  EXPECT_EQ(lk.map.qthUnset, 0);  // the hints go
+  EXPECT_FALSE(lk.map.defaultMapNotice);
   EXPECT_EQ(Cols(own, 26, 43), "3901.00N/07629.22W");
   EXPECT_EQ(Cols(own, 18, 18), "@");
   EXPECT_EQ(lk.cfg.positPeriod, 5);
