@@ -44,9 +44,9 @@ std::string BaudAnswer(std::string_view answer, const std::string& old) {
 void Conflict(Lork& lk) {
   core::BottomNotice(lk, "*** COMM PORT CONFLICT.  ACARS IGNORED!", 12);
   core::AlertSound(lk, 1);
-  lk.pf.clock.Wait(1);
+  lk.pf.Wait(1);
   core::AlertSound(lk, 1);
-  lk.pf.clock.Wait(3);
+  lk.pf.Wait(3);
 }
 
 // The COM port an answer stands for: its number, or the COM port whose

@@ -39,13 +39,26 @@ struct Platform {
   // without the quit dialogue and without a backup.
   bool exitRequested = false;
 
-  // One idle step of the main loop when nothing was done: gives the CPU
-  // back on a running clock, moves a stepped one on. A fast clock still
-  // sleeps kIdleSeconds of real time, or an idle run would spin.
+  // Shows the page drawn so far and serves the window (cheap when nothing
+  // changed).
+  void Present() {
+    if (presenter) presenter->Present(screen);
+  }
+  // A pause of the program: lets `seconds` of program time go by while the
+  // page drawn so far stays shown and the window answers its own events
+  // (expose, close). A close asked for meanwhile, or the end of the run,
+  // cuts it short; the caller then sees the run end.
+  void Wait(double seconds);
+  // One idle step of a loop that found nothing to do: shows the page, then
+  // gives the CPU back on a running clock or moves a stepped one on. A fast
+  // clock still sleeps kIdleSeconds of real time, or an idle run would spin.
   void Idle() {
+    Present();
     clock.Wait(clock.IsStepped() ? kIdleSeconds : kIdleSeconds * std::max(1.0, clock.Scale()));
   }
   static constexpr double kIdleSeconds = 0.005;
+  // The longest stretch of real time a pause goes without showing the page.
+  static constexpr double kPresentSeconds = 0.02;
 };
 
 }  // namespace lork::platform

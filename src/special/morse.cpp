@@ -77,8 +77,7 @@ void SendMorse(Lork& lk, const std::string& text) {
   // the window alive, and stops waiting when the run ends.
   constexpr double kStep = 0.05;
   for (double waited = 0; waited < seconds && !core::RunEnding(lk); waited += kStep) {
-    lk.pf.clock.Wait(std::min(kStep, seconds - waited));
-    if (lk.pf.presenter) lk.pf.presenter->Present(lk.pf.screen);
+    lk.pf.Wait(std::min(kStep, seconds - waited));
   }
 }
 

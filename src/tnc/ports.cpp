@@ -151,7 +151,7 @@ void TncPause(Lork& lk, double seconds) {
   // must not hold a signal up.
   if (core::RunEnding(lk)) return;
   if (seconds < 0.1) seconds *= PauseFactor(lk.cfg.tncBaud);
-  auto& clock = lk.pf.clock;
+  const auto& clock = lk.pf.clock;
   double start = clock.Now();
   for (;;) {
     const double now = clock.Now();
@@ -160,7 +160,7 @@ void TncPause(Lork& lk, double seconds) {
     const double left = start + seconds - now;
     if (left <= kPauseSlack || core::RunEnding(lk)) return;
     PollTncPort(lk);
-    clock.Wait(std::min(left, kPauseStep));
+    lk.pf.Wait(std::min(left, kPauseStep));  // the window stays shown and served
   }
 }
 

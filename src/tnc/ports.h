@@ -14,7 +14,9 @@ namespace lork::tnc {
 // initialises the TNC (once at start-up).
 void OpenPorts(Lork& lk);
 // Waits `seconds` of program time; short waits are stretched on slow TNC
-// links. Nothing else runs meanwhile; bytes arriving stay in the port.
+// links. Nothing else runs meanwhile (bytes arriving stay in the port, keys
+// stay typed), but the window keeps showing the page and a close of it
+// ends the wait as it ends the run.
 void TncPause(Lork& lk, double seconds);
 // The stretch factor of short waits for the TNC speed text: 2 at "4800",
 // 4 at "2400", 8 at 1200 or less, otherwise 1.

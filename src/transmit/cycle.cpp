@@ -43,7 +43,7 @@ bool SensorAttached(Lork& lk) {
 // Waits on the program clock; the run's end cuts it short.
 void Hold(Lork& lk, double seconds) {
   const double start = Now(lk);
-  while (core::SecondsSince(lk, start) < seconds && !core::RunEnding(lk)) lk.pf.clock.Wait(0.05);
+  while (core::SecondsSince(lk, start) < seconds && !core::RunEnding(lk)) lk.pf.Wait(0.05);
 }
 
 // The TNC's answer to a dialogue line (1 s at most); packets heard

@@ -99,7 +99,7 @@ void PathSelect(Lork& lk, int mode) {
     while (core::SecondsSince(lk, tx.lastSendTime) <= 5 && core::SecondsSince(lk, start) < 5.5 &&
            !core::RunEnding(lk)) {
       core::StatusNotice(lk, "Pause, changing DIGI ", 9);
-      lk.pf.clock.Wait(0.1);
+      lk.pf.Wait(0.1);
     }
     core::StatusNotice(lk, " ", 12);
     tnc::WriteTnc(lk, "\x03");
@@ -211,7 +211,7 @@ void SendingNotice(Lork& lk) {
   lk.tx.lastSendNoticeTime = lk.pf.clock.Now();
   core::StatusNotice(lk, " Sending to TNC ", 14);
   core::AlertSound(lk, 13);
-  lk.pf.clock.Wait(0.2);
+  lk.pf.Wait(0.2);
   const std::string& path = cfg.digiPath;
   const bool hf = core::On(cfg.hfBand);
   const int gate = Instr(path, "GATE,");

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 #include "core/error_trap.h"
 #include "core/run.h"
 #include "core/text.h"
+#include "files/settings.h"
+#include "platform/serial.h"
 #include "support/fixture.h"
 
 namespace lork {
@@ -111,6 +117,39 @@ TEST(StartUp, EndsReadyForTheMainLoop) {
   EXPECT_EQ(f.lk.tx.DigiPathTable[1], PadTo("*", 64));
   EXPECT_EQ(f.lk.map.MapListNames[169], Spaces(12));
   EXPECT_EQ(f.pf.errors.Installed(), f.lk.core.trap.get());
+}
+
+// The first screen is shown before the TNC's start-up pause, with the
+// pause's notice on it: the window is not blank while the TNC starts.
+TEST(StartUp, ShowsTheFirstScreenWhileTheTncStarts) {
+  Fixture f;
+  f.UseShippedData();
+  ASSERT_TRUE(files::WriteDemoConfig(f.pf.disk));
+  const auto cfgPath = f.dir.path() / "CFIGacar.LRK";
+  std::string cfg;
+  {
+    std::ifstream in(cfgPath, std::ios::binary);
+    cfg.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t at = cfg.find("\"SIM:\"");
+  ASSERT_NE(at, std::string::npos);
+  cfg.replace(at, 6, "\"MEM:tnc\"");
+  std::ofstream(cfgPath, std::ios::binary) << cfg;
+  f.pf.ports.Register("MEM:", [](std::string_view rest, const platform::PortSettings&) {
+    return std::make_unique<platform::MemoryPort>(std::string(rest));
+  });
+  struct Frames : platform::Presenter {
+    int withNotice = 0;
+    void Present(const platform::Screen& s) override {
+      withNotice += s.TextAt(s.VisualPage(), 1, 60, 20) == Left(" * Initializing TNC *", 20);
+    }
+  };
+  auto frames = std::make_unique<Frames>();
+  Frames& shown = *frames;
+  f.pf.presenter = std::move(frames);
+  core::StartUp(f.lk, {"", 0});
+  EXPECT_GT(shown.withNotice, 0);
+  EXPECT_EQ(f.Text(1, 60, 20), Spaces(20));  // gone once the TNC is set up
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_platform.h"
 
+#if defined(LORK_HAVE_X11)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
 namespace lork::platform::sdl {
 namespace {
 
@@ -111,6 +116,60 @@ TEST_F(SdlWindow, OpensPresentsAndTracksTheMouse) {
     p->presenter->Present(p->screen);
   }
 }
+
+#if defined(LORK_HAVE_X11)
+// The window SDL opened last (ids count up; closed ones are gone).
+SDL_Window* NewestWindow() {
+  SDL_Window* newest = nullptr;
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) newest = w;
+  return newest;
+}
+
+// A pause of the program keeps the window showing the page and answering:
+// what the X server shows in the middle of it is the page, and a close
+// cuts it short.
+TEST_F(SdlWindow, PauseShowsThePageAndEndsOnAClose) {
+  Options o;
+  o.stationDir = std::filesystem::temp_directory_path();
+  o.clock = Clock::Virtual(43200, Date{2024, 5, 1}, 1);  // real speed
+  o.scale = 1;
+  auto p = MakePlatform(o);
+  ASSERT_NE(p, nullptr);
+  p->screen.FillBox(0, 0, Screen::kWidth - 1, 349, 4);
+  SDL_Window* w = NewestWindow();
+  ASSERT_NE(w, nullptr);
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  SDL_GetWindowSize(w, &width, &height);
+
+  unsigned long centre = 0;
+  bool grabbed = false;
+  std::thread operatorSide([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (Display* d = XOpenDisplay(nullptr)) {
+      // From the root window, which is always there to be read.
+      if (XImage* img = XGetImage(d, DefaultRootWindow(d), x + width / 2, y + height / 2, 1, 1, AllPlanes, ZPixmap)) {
+        centre = XGetPixel(img, 0, 0);
+        grabbed = true;
+        XDestroyImage(img);
+      }
+      XCloseDisplay(d);
+    }
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  p->Wait(20);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  operatorSide.join();
+  ASSERT_TRUE(grabbed);
+  EXPECT_EQ(centre & 0xFFFFFF, p->screen.Rgb(4) & 0xFFFFFF);
+  EXPECT_TRUE(p->presenter->CloseRequested());
+  EXPECT_LT(took, 10);
+}
+#endif
 
 // SDL's disk driver writes what the sound card would have played.
 TEST_F(SdlWindow, SpeakerPlaysQueuedTonesAsSquareWaves) {

@@ -6,7 +6,7 @@
 //   EXPECT_EQ(f.Text(1, 52, 13), "  I/O-glitch-");
 //
 // The clock is a stepped virtual clock: it moves only through Advance (and
-// Platform::Idle / Clock::Wait inside the program). Every fixture has its
+// Platform::Idle / Platform::Wait inside the program). Every fixture has its
 // own station directory under /tmp, removed with the fixture, so tests run
 // in parallel.
 //

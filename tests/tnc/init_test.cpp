@@ -95,6 +95,40 @@ TEST_F(TncFixture, InitTaprOnVhfSendsFileAndFixedCommandsWithTheirPauses) {
   EXPECT_EQ(fx.Text(1, 60, 20), std::string(20, ' '));  // the notice is cleared again
 }
 
+// Row 1 of the page each time the program shows it (kept when it changed);
+// the operator closes the window at present number `closeAt` (0: never).
+struct ShownRows : platform::Presenter {
+  std::vector<std::string> rows;
+  int presents = 0, closeAt = 0;
+  void Present(const platform::Screen& s) override {
+    ++presents;
+    std::string row = s.TextAt(s.VisualPage(), 1, 1, platform::Screen::kCols);
+    if (rows.empty() || rows.back() != row) rows.push_back(std::move(row));
+  }
+  bool CloseRequested() const override { return closeAt > 0 && presents >= closeAt; }
+};
+
+// The notice is seen: the window shows the page all through the waits,
+// and a close in the middle of them ends them as it ends the run.
+TEST_F(TncFixture, InitShowsItsNoticeThroughItsWaits) {
+  SystemFile("initTAPR.tnc", "ECHO OFF\r\n");
+  auto shown = std::make_unique<ShownRows>();
+  ShownRows& seen = *shown;
+  pf.presenter = std::move(shown);
+  tnc::InitTnc(lk);
+  bool notice = false;
+  // Cut to the 20 columns of the status field.
+  for (const std::string& row : seen.rows) notice |= row.substr(59, 20) == Left(" * Initializing TNC *", 20);
+  EXPECT_TRUE(notice);
+  EXPECT_GE(seen.presents, 100);  // not once, but as the 1.2 s go by
+
+  seen.closeAt = seen.presents + 5;
+  const double before = Elapsed();
+  tnc::InitTnc(lk);
+  EXPECT_LT(Elapsed() - before, 0.2);
+  EXPECT_TRUE(core::RunEnding(lk));
+}
+
 TEST_F(TncFixture, InitAeaOnHfUsesItsFileAndHfSettings) {
   lk.cfg.tncBaud = "9600";
   lk.cfg.tncType = -1;
