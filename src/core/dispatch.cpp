@@ -352,6 +352,9 @@ void CommonTail(Lork& lk) {
     c.screenName = "DOZ";
   }
   if (c.screenName != "MAP") {
+    // The kept map page still shows the hook's rows and ring: Space must
+    // draw it again rather than show a hook that is gone.
+    if (lk.stations.hookedPosit >= 0) c.mapPageStale = true;
     lk.stations.hookedPosit = -1;
     lk.map.borderMode = 0;
     lk.map.hierarchyMode = 0;

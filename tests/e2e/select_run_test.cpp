@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "files/settings.h"
 #include "lork_run.h"
 #include "platform/png_writer.h"
 
@@ -123,6 +124,41 @@ TEST_F(SelectRun, TrackedStationPullsTheMapAlong) {
   const double pi = std::acos(-1.0);
   EXPECT_LE(std::fabs(lon - sLon), 4 / (75 * std::cos(lat * pi / 180)) + 0.001) << station << "\n" << after[2];
   EXPECT_LE(std::fabs(lat - sLat), 0.7 * 4 / 75 + 0.001) << station << "\n" << after[1];
+}
+
+// A list screen drops the hook, so the map it returns to must not offer
+// the hook's commands: D then lists the digipeaters as it says it would.
+TEST(HookRun, ReturningFromAListShowsNoHookThatIsGone) {
+  TempDir t;
+  ASSERT_TRUE(InitStation(t.path()));
+  const auto station = t.path() / "station";
+  ASSERT_TRUE(files::WriteDemoConfig(station));
+  std::string cfg = ReadFile(station / "CFIGacar.LRK");
+  const size_t at = cfg.find("SIM:");
+  ASSERT_NE(at, std::string::npos);
+  cfg.replace(at, 4, "FILE:cap.txt");
+  WriteFile(station / "CFIGacar.LRK", cfg);
+  // An object a minute from the map centre, where Esc puts the cursor.
+  WriteFile(station / "cap.txt", "K1ABC>LORK:FLOOD    *092345/3855.00N/07631.00Ww Water over road\r\n");
+  WriteFile(t.path() / "keys",
+            "wait 10\nesc\nwait 1\nenter\nwait 1\nscreen-text hooked.txt\n"
+            "key L\nwait 1\nspace\nwait 1\nscreen-text back.txt\n"
+            "key D\nwait 1\nscreen-text d.txt\nquit\n");
+  RunSpec run;
+  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", "120"};
+  run.cwd = t.path();
+  const RunResult r = RunLork(run);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  const auto hooked = Rows(ReadFile(t.path() / "hooked.txt"));
+  ASSERT_EQ(hooked[21].substr(0, 17), " Hooked FLOOD    ") << hooked[21];
+  ASSERT_TRUE(StartsWith(hooked[24], " HOOKED CMDS:")) << hooked[24];
+
+  const std::string back = ReadFile(t.path() / "back.txt");
+  EXPECT_EQ(back.find("Hooked"), std::string::npos) << back;
+  EXPECT_EQ(back.find("HOOKED CMDS"), std::string::npos) << back;
+  const std::string d = ReadFile(t.path() / "d.txt");
+  EXPECT_NE(d.find("DIGIPEATERS USED"), std::string::npos) << d;
 }
 
 }  // namespace
