@@ -73,6 +73,22 @@ int16_t HeardValue(double v) {
   return static_cast<int16_t>(std::clamp(v, 0.0, kMaxHeard));
 }
 
+// The reloaded log keeps one hour column fewer than it may hold, so the
+// next hour opens beside it: the oldest hours go, and nothing is left in
+// the columns past the newest (the next hour would show it as its own).
+void KeepNewestHours(st::StationsState& s) {
+  auto& heard = s.HeardCounts;
+  const int columns = static_cast<int>(heard.size());
+  s.hourCount = std::clamp(s.hourCount, 0, columns - 1);
+  const int keep = st::kMaxHourColumns - 1;
+  if (s.hourCount > keep) {
+    const int drop = s.hourCount - keep;
+    for (int c = 1; c <= keep; ++c) heard[c] = heard[c + drop];
+    s.hourCount = keep;
+  }
+  for (int c = s.hourCount + 1; c < columns; ++c) heard[c].fill(0);
+}
+
 bool EndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -171,6 +187,8 @@ void ReadBackup(Lork& lk, platform::InFile& in) {
         ++s.latestCount;
         if (s.latestCount > st::kMaxLatest) s.latestCount = st::kMaxLatest;
         s.LatestTable[s.latestCount] = Fit(rest, st::kLatestWidth);
+        // Counts come only from this file's own heard rows.
+        for (auto& column : s.HeardCounts) column[s.latestCount] = 0;
         latestSlot.push_back(s.latestCount);
         break;
       }
@@ -225,7 +243,6 @@ void ReadBackup(Lork& lk, platform::InFile& in) {
           }
           s.HeardCounts[k][row] = HeardValue(v);
         }
-        if (s.hourCount > st::kMaxHourColumns - 1) s.hourCount = st::kMaxHourColumns - 1;
         break;
       }
       case 'b':
@@ -244,7 +261,10 @@ void ReadBackup(Lork& lk, platform::InFile& in) {
     }
   }
   // Appending takes no MAIL lines: the ring keeps its place.
-  if (replace) s.mailIndex = mailRead;
+  if (replace) {
+    s.mailIndex = mailRead;
+    KeepNewestHours(s);
+  }
 }
 
 void LoadBackup(Lork& lk) {

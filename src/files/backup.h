@@ -28,7 +28,8 @@ namespace lork::files {
 // Reads the backup named in errorContext and shows the map or a list.
 void LoadBackup(Lork& lk);
 // Fills the tables from an open backup: replaces them when forceSend is "L"
-// (or the tables are empty), else adds to them.
+// (or the tables are empty), else adds to them. A heard log of more than 22
+// hours comes back with its newest 22, so the next hour opens beside them.
 void ReadBackup(Lork& lk, platform::InFile& in);
 // Writes the backup named in errorContext, then the history and the log;
 // false (with a lasting notice) when the backup could not be written.

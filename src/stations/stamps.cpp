@@ -62,6 +62,9 @@ void HourTick(Lork& lk) {
       for (int c = 1; c <= st.hourCount; ++c) heard[c][row] = heard[c + 1][row];
     st.hourCount = kMaxHourColumns;
   }
+  // A new hour starts from nothing, whatever an earlier use of the column
+  // (a reload, a cleared list) left in it.
+  for (size_t row = 1; row < heard[st.hourCount].size(); ++row) heard[st.hourCount][row] = 0;
 
   const double now = lk.pf.clock.Now();
   double& beamTime = lk.special.beamHeadingTime;

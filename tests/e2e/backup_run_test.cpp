@@ -82,5 +82,45 @@ TEST(BackupRun, TerminatedRunLeavesABackupThatReloads) {
   EXPECT_GE(Stations(second).size(), Stations(first).size());
 }
 
+// A backup saved with a full day of hours (23 columns, 13h to 11h, the
+// newest counting 77) reloaded at 12:30: the log keeps its newest hours,
+// and the new hour 12 starts empty.
+TEST(BackupRun, ReloadedHeardLogOpensTheNextHourEmpty) {
+  TempDir t;
+  ASSERT_TRUE(InitStation(t.path()));
+  const fs::path station = t.path() / "station";
+  ASSERT_TRUE(files::WriteDemoConfig(station));
+  std::string cfg = ReadFile(station / "CFIGacar.LRK");
+  const size_t at = cfg.find("SIM:");
+  ASSERT_NE(at, std::string::npos);
+  cfg.replace(at, 4, "NONE");
+  WriteFile(station / "CFIGacar.LRK", cfg);
+
+  std::string labels = "h,TIME      ,", counts = "h,K1ABC     ,";
+  for (int c = 1; c <= 23; ++c) {
+    labels += " " + std::to_string((12 + c) % 24) + " ,";
+    counts += " " + std::to_string(c == 23 ? 77 : c) + " ,";
+  }
+  WriteFile(station / "BAKS" / "BACKUP.BK",
+            "c, 38.9 , 76.5 , 64 \r\n"
+            "l,N0CALL    141000 LORK demo station\r\n"
+            "l,K1ABC     141100 >on the air\r\n"
+            "p,K1ABC     141100 @141100z3855.00N/07631.00W-on the air\r\n" +
+                labels + " 999\r\n" + counts + " 999\r\n");
+  WriteFile(t.path() / "keys", "wait 10\nkey H\nwait 1\nscreen-text heard.txt\nquit\n");
+  RunSpec run;
+  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--clock", "12:30:00", "--exit-after", "60", "/B"};
+  run.cwd = t.path();
+  const RunResult r = RunLork(run);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  std::string hours = "Time(Hrs) ", row = "K1ABC      . 77 ";
+  for (int h = 12; h != 13; h = (h + 23) % 24) hours += (h < 10 ? " " : "") + std::to_string(h) + " ";
+  for (int c = 22; c >= 2; --c) row += (c < 10 ? " " : "") + std::to_string(c) + " ";
+  const std::string heard = ReadFile(t.path() / "heard.txt");
+  EXPECT_NE(heard.find(hours), std::string::npos) << heard;
+  EXPECT_NE(heard.find(row), std::string::npos) << row << "\n" << heard;
+}
+
 }  // namespace
 }  // namespace lork::e2e

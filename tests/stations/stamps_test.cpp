@@ -54,8 +54,10 @@ class HourTickTest : public StationsTest {
 TEST_F(HourTickTest, OpensHourColumnsAndKeepsTheNewest23) {
   auto& st = lk.stations;
   FillLatest(2);
+  st.HeardCounts[1][2] = 4;  // left by an earlier use of the column
   TickAt(0);
   EXPECT_EQ(st.hourCount, 1);
+  EXPECT_EQ(st.HeardCounts[1][2], 0);
   st.HeardCounts[1][1] = 5;  // heard in the oldest hour
   for (int h = 1; h <= 22; ++h) TickAt(h);
   EXPECT_EQ(st.hourCount, 23);
