@@ -56,8 +56,9 @@ void PeriodicPass(Lork& lk) {
   // 4. The MASTER's shared data file.
   if (std::fabs(clock.Now() - lk.files.netLastSave) > cfg.netPeriod && !cfg.netDataPath.empty()) {
     lk.files.netLastSave = clock.Now();
-    c.errorContext = cfg.netDataPath + "LORK.DAT";
-    if (cfg.masterSlaveRole == 1) files::SaveBackup(lk);
+    c.errorContext = files::SharedDataName(cfg.netDataPath, "LORK.DAT");
+    // The operator chose the directory: it may lie outside the station's.
+    if (cfg.masterSlaveRole == 1) files::SaveBackup(lk, platform::Reach::kAnywhere);
   }
 
   // 5. NETCON step.

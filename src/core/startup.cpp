@@ -181,9 +181,10 @@ void StartUp(Lork& lk, const RunOptions& opt) {
 
   // 12. Backup.
   if (c.reloadBackup) {
-    c.errorContext = cfg.netDataPath + "BACKUP.BK";
-    files::OfferOldBackup(lk);
-    files::LoadBackup(lk);
+    c.errorContext = files::SharedDataName(cfg.netDataPath, "BACKUP.BK");
+    const auto reach = cfg.netDataPath.empty() ? platform::Reach::kStationDir : platform::Reach::kAnywhere;
+    files::OfferOldBackup(lk, reach);
+    files::LoadBackup(lk, reach);
   }
 
   // 13. First screen: a GPS feeds the own position, so wait for its fix on

@@ -267,12 +267,12 @@ void ReadBackup(Lork& lk, platform::InFile& in) {
   }
 }
 
-void LoadBackup(Lork& lk) {
+void LoadBackup(Lork& lk, platform::Reach reach) {
   auto& c = lk.core;
   map::InDirectory(lk, "BAKS");
   if (!lk.cfg.netDataPath.empty()) core::StatusNotice(lk, " Getting " + c.errorContext, 10);
   c.lastError = 0;
-  auto in = lk.pf.disk.OpenRead(c.errorContext, kMaxBackupBytes);
+  auto in = lk.pf.disk.OpenRead(c.errorContext, kMaxBackupBytes, reach);
   if (!in) return;  // reported by the trap; the tables stay as they were
   if (UCase(c.errorContext) != "BAKS\\BACKUP.BK") {
     lk.cfg.fadeGray = 0;
@@ -382,26 +382,27 @@ namespace {
 // Before BACKUP.BK is replaced, a copy of it that holds stations becomes
 // BACKUP.OLD (written whole), so a short run cannot cost a good picture. A
 // backup without stations is not worth keeping over the one kept already.
-void KeepOldBackup(Lork& lk, const std::string& name) {
-  if (!EndsWith(UCase(name), "BACKUP.BK") || !lk.pf.disk.Exists(name)) return;
-  const auto old = lk.pf.disk.ReadAll(name, kMaxBackupBytes);
-  if (old && HoldsStations(*old)) lk.pf.disk.WriteAll(OldBackupName(name), *old);
+void KeepOldBackup(Lork& lk, const std::string& name, platform::Reach reach) {
+  auto& disk = lk.pf.disk;
+  if (!EndsWith(UCase(name), "BACKUP.BK") || !disk.Exists(name, reach)) return;
+  const auto old = disk.ReadAll(name, kMaxBackupBytes, reach);
+  if (old && HoldsStations(*old)) disk.WriteAll(OldBackupName(name), *old, reach);
 }
 
 }  // namespace
 
-void OfferOldBackup(Lork& lk) {
+void OfferOldBackup(Lork& lk, platform::Reach reach) {
   auto& c = lk.core;
   auto& disk = lk.pf.disk;
   const std::string name = map::InDirectoryName("BAKS", c.errorContext);
   if (!EndsWith(UCase(name), "BACKUP.BK")) return;
   const std::string old = OldBackupName(name);
-  if (!disk.Exists(old)) return;
-  if (disk.Exists(name)) {
-    const auto text = disk.ReadAll(name, kMaxBackupBytes);
+  if (!disk.Exists(old, reach)) return;
+  if (disk.Exists(name, reach)) {
+    const auto text = disk.ReadAll(name, kMaxBackupBytes, reach);
     if (text && HoldsStations(*text)) return;
   }
-  const auto kept = disk.ReadAll(old, kMaxBackupBytes);
+  const auto kept = disk.ReadAll(old, kMaxBackupBytes, reach);
   if (!kept || !HoldsStations(*kept)) return;
   core::PromptRow(lk);
   lk.pf.screen.Print("BACKUP.BK holds no station.  Reload the one before it, BACKUP.OLD (Y/N)? ");
@@ -409,7 +410,14 @@ void OfferOldBackup(Lork& lk) {
   core::BlankRow(lk, c.textRows - 2);
 }
 
-bool SaveBackup(Lork& lk) {
+std::string SharedDataName(const std::string& path, std::string_view file) {
+  std::string name = path;
+  if (!name.empty() && name.back() != '\\' && name.back() != '/' && name.back() != ':')
+    name += name.find('\\') == std::string::npos && name.find('/') != std::string::npos ? '/' : '\\';
+  return name + std::string(file);
+}
+
+bool SaveBackup(Lork& lk, platform::Reach reach) {
   auto& c = lk.core;
   auto& f = lk.files;
   const std::string name = c.errorContext;
@@ -418,9 +426,9 @@ bool SaveBackup(Lork& lk) {
     const int row = c.textRows - 2, col = scr.Col();
     scr.Locate(row, col);
     scr.Print(" SAVING " + name);
-    KeepOldBackup(lk, name);
+    KeepOldBackup(lk, name, reach);
     // Written whole or not at all: a failing disk keeps the last backup.
-    if (!lk.pf.disk.WriteAll(name, WriteBackup(lk))) {
+    if (!lk.pf.disk.WriteAll(name, WriteBackup(lk), reach)) {
       // The refusal stays on screen, not the SAVING that never happened.
       scr.Locate(row, col);
       scr.Print(Spaces(static_cast<int>(name.size()) + 8));

@@ -15,18 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/disk.h"
+
 namespace lork {
 struct Lork;
-}
-
-namespace lork::platform {
-class InFile;
 }
 
 namespace lork::files {
 
 // Reads the backup named in errorContext and shows the map or a list.
-void LoadBackup(Lork& lk);
+// kAnywhere for a name built from the operator's shared-data path.
+void LoadBackup(Lork& lk, platform::Reach reach = platform::Reach::kStationDir);
 // Fills the tables from an open backup: replaces them when forceSend is "L"
 // (or the tables are empty), else adds to them. A heard log of more than 22
 // hours comes back with its newest 22, so the next hour opens beside them.
@@ -34,13 +33,17 @@ void ReadBackup(Lork& lk, platform::InFile& in);
 // Writes the backup named in errorContext, then the history and the log;
 // false (with a lasting notice) when the backup could not be written.
 // BACKUP.BK that holds stations is kept as BACKUP.OLD first.
-bool SaveBackup(Lork& lk);
+bool SaveBackup(Lork& lk, platform::Reach reach = platform::Reach::kStationDir);
+// A file in the operator's shared-data directory: the typed path, a folder
+// separator when it ends without one, then the name ("" + name when no
+// path is set).
+std::string SharedDataName(const std::string& path, std::string_view file);
 // Whether backup text holds any station ("p" lines).
 bool HoldsStations(std::string_view backup);
 // "/B" at start-up, errorContext the backup to reload: when it holds no
 // station and BACKUP.OLD does, asks whether to reload that one instead
 // (errorContext then names it).
-void OfferOldBackup(Lork& lk);
+void OfferOldBackup(Lork& lk, platform::Reach reach = platform::Reach::kStationDir);
 // "...BACKUP.BK" -> "...BACKUP.OLD".
 std::string OldBackupName(const std::string& name);
 // Largest backup file read: the tables' full size with ample room. A larger

@@ -73,7 +73,7 @@ bool GoodExtension(const std::string& ext) {
 
 std::string InDirectoryName(std::string_view dir, std::string_view name) {
   const bool drive = name.size() >= 2 && name[1] == ':';
-  const bool rooted = !name.empty() && name[0] == '\\';
+  const bool rooted = !name.empty() && (name[0] == '\\' || name[0] == '/');
   const bool up = name.substr(0, 2) == "..";
   if (drive || rooted || up) return std::string(name);
   return std::string(dir) + "\\" + std::string(name);

@@ -36,7 +36,8 @@ void MapNotices(Lork& lk);
 void LoadMapFile(Lork& lk);
 
 // errorContext as a file of folder `dir`: a plain name is prefixed with
-// `dir` + "\"; a name with a drive, a leading "\" or a leading ".." is kept.
+// `dir` + "\"; a name with a drive, a leading "\" or "/" or a leading ".."
+// is kept.
 void InDirectory(Lork& lk, std::string_view dir);
 std::string InDirectoryName(std::string_view dir, std::string_view name);
 

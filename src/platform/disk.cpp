@@ -95,13 +95,16 @@ std::vector<std::string> CaseMatches(const fs::path& dir, std::string_view name)
 }
 
 // Splits a DOS name into its components after the checks on the whole
-// name; 0 or the error number.
-int SplitName(std::string_view dos, std::vector<std::string>& parts) {
+// name; 0 or the error number. With `base` (a path the operator typed, base
+// starting as the station directory) a leading "/" makes the host's root
+// the base, and ".." above the first component climbs from it.
+int SplitName(std::string_view dos, std::vector<std::string>& parts, fs::path* base = nullptr) {
   // DOS ignores blanks around a name; names are often cut from padded fields.
   size_t first = dos.find_first_not_of(' ');
   if (first == std::string_view::npos) return kErrBadFileName;
   dos = dos.substr(first, dos.find_last_not_of(' ') - first + 1);
   if (dos.size() > kMaxNameBytes) return kErrBadFileName;
+  if (base && dos[0] == '/') *base = "/";
   // A drive letter names the station directory's own drive: "C:\MAPS\X.MAP"
   // is "\MAPS\X.MAP".
   if (dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]))) {
@@ -124,8 +127,13 @@ int SplitName(std::string_view dos, std::vector<std::string>& parts) {
     i = j + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (parts.empty()) return kErrPathNotFound;  // would leave the root
-      parts.pop_back();
+      if (!parts.empty()) {
+        parts.pop_back();
+      } else if (base) {
+        *base = base->parent_path();
+      } else {
+        return kErrPathNotFound;  // would leave the root
+      }
       continue;
     }
     if (part.find_first_not_of('.') == std::string_view::npos) return kErrBadFileName;
@@ -286,10 +294,19 @@ bool Disk::Attempt(Op op) {
   }
 }
 
-int Disk::ResolveQuiet(std::string_view dosName, fs::path& out) const {
+int Disk::ResolveQuiet(std::string_view dosName, fs::path& out, Reach reach) const {
   std::vector<std::string> parts;
-  if (int e = SplitName(dosName, parts)) return e;
   fs::path cur = root_;
+  if (reach == Reach::kAnywhere) {
+    // ".." climbs by name from the station directory's absolute path.
+    std::error_code ec;
+    cur = fs::absolute(root_, ec).lexically_normal();
+    if (ec) return kErrPathNotFound;
+    if (!cur.has_filename() && cur != cur.root_path()) cur = cur.parent_path();
+    if (int e = SplitName(dosName, parts, &cur)) return e;
+  } else if (int e = SplitName(dosName, parts)) {
+    return e;
+  }
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     bool last = i + 1 == parts.size();
@@ -321,15 +338,15 @@ int Disk::ResolveQuiet(std::string_view dosName, fs::path& out) const {
   return 0;
 }
 
-std::optional<fs::path> Disk::Resolve(std::string_view dosName) {
+std::optional<fs::path> Disk::Resolve(std::string_view dosName, Reach reach) {
   fs::path p;
-  if (!Attempt([&] { return ResolveQuiet(dosName, p); })) return std::nullopt;
+  if (!Attempt([&] { return ResolveQuiet(dosName, p, reach); })) return std::nullopt;
   return p;
 }
 
-bool Disk::Exists(std::string_view dosName) {
+bool Disk::Exists(std::string_view dosName, Reach reach) {
   fs::path p;
-  return ResolveQuiet(dosName, p) == 0 && EntryExists(p);
+  return ResolveQuiet(dosName, p, reach) == 0 && EntryExists(p);
 }
 
 bool Disk::IsFolder(std::string_view dosName) {
@@ -337,27 +354,27 @@ bool Disk::IsFolder(std::string_view dosName) {
   return ResolveQuiet(dosName, p) == 0 && IsDir(p);
 }
 
-std::optional<std::string> Disk::ReadAll(std::string_view dosName, size_t limit) {
+std::optional<std::string> Disk::ReadAll(std::string_view dosName, size_t limit, Reach reach) {
   std::string data;
   bool ok = Attempt([&] {
     fs::path p;
-    if (int e = ResolveQuiet(dosName, p)) return e;
+    if (int e = ResolveQuiet(dosName, p, reach)) return e;
     return ReadFile(p, data, limit);
   });
   if (!ok) return std::nullopt;
   return data;
 }
 
-std::unique_ptr<InFile> Disk::OpenRead(std::string_view dosName, size_t limit) {
-  auto data = ReadAll(dosName, limit);
+std::unique_ptr<InFile> Disk::OpenRead(std::string_view dosName, size_t limit, Reach reach) {
+  auto data = ReadAll(dosName, limit, reach);
   if (!data) return nullptr;
   return std::make_unique<InFile>(std::move(*data), &errors_);
 }
 
-bool Disk::WriteAll(std::string_view dosName, std::string_view content) {
+bool Disk::WriteAll(std::string_view dosName, std::string_view content, Reach reach) {
   return Attempt([&] {
     fs::path p;
-    if (int e = ResolveQuiet(dosName, p)) return e;
+    if (int e = ResolveQuiet(dosName, p, reach)) return e;
     if (p == root_) return static_cast<int>(kErrBadFileName);
     return WriteWhole(p, content);
   });

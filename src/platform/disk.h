@@ -7,6 +7,11 @@
 // and missing folders with the path error (76). A name never reaches a host path outside the root; links
 // the operator put inside the directory are followed.
 //
+// A path the operator typed for a place of his own choosing (Reach::kAnywhere)
+// may leave the directory: "/" at its start is the host's root, ".." may
+// climb above the station directory, and a drive letter is dropped as
+// above. The checks on its characters stay.
+//
 // Failures go to the error hub with their numbers (once per attempt; when
 // the hub answers retry, the operation is tried again at most kMaxRetries
 // times) and the call returns failure. OS errors map as: missing file 53,
@@ -27,6 +32,11 @@ namespace lork::platform {
 
 // Renaming onto a name that is taken (the old DOS rule: never replace).
 inline constexpr int kErrFileExists = 58;
+
+// Where a name may lead: names from files, the air and the program's own
+// folders stay in the station directory; a path the operator typed for the
+// shared data may name any directory.
+enum class Reach { kStationDir, kAnywhere };
 
 // A text file open for reading line by line.
 class InFile {
@@ -59,21 +69,23 @@ class Disk {
   // case-insensitively; a missing last name keeps the spelling given.
   // nullopt (with error 64 or 76 raised) when the name is refused or a
   // folder on the way is missing.
-  std::optional<std::filesystem::path> Resolve(std::string_view dosName);
+  std::optional<std::filesystem::path> Resolve(std::string_view dosName, Reach reach = Reach::kStationDir);
 
   // Quiet questions: a refused name or missing folder is simply false.
-  bool Exists(std::string_view dosName);
+  bool Exists(std::string_view dosName, Reach reach = Reach::kStationDir);
   bool IsFolder(std::string_view dosName);
   // Whole file; error 53 when missing (or not a plain file), 62 (damaged)
   // when it is larger than `limit`: every reader gives the limit that fits
   // its format, so no file can fill the memory.
-  std::optional<std::string> ReadAll(std::string_view dosName, size_t limit = kMaxReadBytes);
-  std::unique_ptr<InFile> OpenRead(std::string_view dosName, size_t limit = kMaxReadBytes);
+  std::optional<std::string> ReadAll(std::string_view dosName, size_t limit = kMaxReadBytes,
+                                     Reach reach = Reach::kStationDir);
+  std::unique_ptr<InFile> OpenRead(std::string_view dosName, size_t limit = kMaxReadBytes,
+                                   Reach reach = Reach::kStationDir);
   static constexpr size_t kMaxReadBytes = 16 << 20;
   // Writes the file whole or not at all: a new file beside it, flushed to
   // the disk, then renamed over the old one. On failure the old file stays
   // as it was. Error 76 when the folder is missing, 61 when the disk is full.
-  bool WriteAll(std::string_view dosName, std::string_view content);
+  bool WriteAll(std::string_view dosName, std::string_view content, Reach reach = Reach::kStationDir);
   // Adds to the end of a file (created when missing). A failed append is
   // cut back so the file keeps only whole additions.
   bool Append(std::string_view dosName, std::string_view content);
@@ -90,7 +102,7 @@ class Disk {
 
  private:
   // Resolution without raising: 0 or the error number.
-  int ResolveQuiet(std::string_view dosName, std::filesystem::path& out) const;
+  int ResolveQuiet(std::string_view dosName, std::filesystem::path& out, Reach reach = Reach::kStationDir) const;
   // Runs `op` (0 or an error number), raising each failure and retrying
   // while the hub asks, at most kMaxRetries times.
   template <typename Op>

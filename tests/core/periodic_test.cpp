@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/run.h"
@@ -161,6 +163,26 @@ TEST(PeriodicPass, TimedSteps) {
   EXPECT_EQ(lk.core.errorContext, "COMM");
   EXPECT_EQ(lk.stations.curPosit, 7);
   EXPECT_EQ(f.speaker.tones.size(), 32u);
+}
+
+// The MASTER's shared file goes where the operator's path says, inside
+// the station directory or not.
+TEST(PeriodicPass, MasterWritesTheSharedFileToTheTypedDirectory) {
+  Fixture f;
+  core::StartDisplay(f.lk);
+  auto& lk = f.lk;
+  lk.cfg.transmitEnabled = 0;
+  test::TempDir outside;
+  const std::filesystem::path net = outside.path() / "net";
+  std::filesystem::create_directories(net);
+  lk.cfg.masterSlaveRole = 1;
+  lk.cfg.netDataPath = net.string();  // typed without a closing "/"
+  lk.cfg.netPeriod = 60;
+  lk.files.netLastSave = f.pf.clock.Now() - 61;
+  core::PeriodicPass(lk);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(net)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"LORK.DAT"});
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ TEST(InDirectory, PrefixesOnlyPlainNames) {
       {"C:USA.MAP", "C:USA.MAP"},
       {"..\\X.MAP", "..\\X.MAP"},
       {"SUB\\X.MAP", "MAPS\\SUB\\X.MAP"},
+      {"/srv/X.MAP", "/srv/X.MAP"},
   };
   for (const auto& [name, path] : cases) EXPECT_EQ(InDirectoryName("MAPS", name), path) << name;
 }

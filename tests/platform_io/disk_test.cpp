@@ -84,6 +84,48 @@ TEST_F(DiskTest, ResolvesDosNames) {
   EXPECT_EQ(Raised(), std::vector<int>{kErrBadFileName});
 }
 
+// The shared-data path the operator typed may lead out of the station
+// directory; the same names coming from a file stay inside it.
+TEST_F(DiskTest, OperatorPathsMayLeaveTheStationDirectory) {
+  dir.MakeFolder("station/BAKS");
+  dir.Write("SHARED/LORK.DAT", "old");
+  Disk station(dir / "station", hub);
+  const std::string shared = (dir / "SHARED").string();
+  const NameCase cases[] = {
+      {"", "SHARED/LORK.DAT", kErrPathNotFound},  // the absolute path, below
+      {"..\\SHARED\\LORK.DAT", "SHARED/LORK.DAT", kErrPathNotFound},
+      {"C:\\..\\shared\\lork.dat", "SHARED/LORK.DAT", kErrPathNotFound},
+      {"\\BAKS\\..\\..\\SHARED\\", "SHARED", kErrPathNotFound},
+      {"BAKS\\LORK.DAT", "station/BAKS/LORK.DAT", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string name = *c.dos ? c.dos : shared + "/LORK.DAT";
+    SCOPED_TRACE(name);
+    const auto anywhere = station.Resolve(name, Reach::kAnywhere);
+    ASSERT_TRUE(anywhere.has_value());
+    EXPECT_EQ(*anywhere, dir / c.host);
+    EXPECT_EQ(Raised(), std::vector<int>{});
+    const auto inside = station.Resolve(name);
+    EXPECT_EQ(inside.has_value(), c.error == 0);
+    EXPECT_EQ(Raised(), c.error ? std::vector<int>{c.error} : std::vector<int>{});
+  }
+  // Wildcards and devices name no file, whoever typed them.
+  EXPECT_FALSE(station.Resolve(shared + "/*.DAT", Reach::kAnywhere));
+  EXPECT_FALSE(station.Resolve("..\\COM1:", Reach::kAnywhere));
+  EXPECT_EQ(Raised(), (std::vector<int>{kErrBadFileName, kErrBadFileName}));
+
+  // Written whole there, as everywhere.
+  ASSERT_TRUE(station.WriteAll(shared + "/LORK.DAT", "one", Reach::kAnywhere));
+  ASSERT_TRUE(station.WriteAll("..\\shared\\lork.dat", "two", Reach::kAnywhere));
+  EXPECT_EQ(dir.Read("SHARED/LORK.DAT"), "two");
+  EXPECT_EQ(station.List("..\\SHARED", ""), std::vector<std::string>{});  // listings stay inside
+  EXPECT_EQ(disk.List("SHARED", ""), std::vector<std::string>{"LORK.DAT"});
+  EXPECT_EQ(*station.ReadAll(shared + "/LORK.DAT", Disk::kMaxReadBytes, Reach::kAnywhere), "two");
+  EXPECT_FALSE(station.WriteAll(shared + "/LORK.DAT", "three"));
+  EXPECT_EQ(dir.Read("SHARED/LORK.DAT"), "two");
+  Raised();
+}
+
 TEST_F(DiskTest, ExactCaseWinsOverOtherSpellings) {
   dir.Write("HSTS/tk.hst", "lower");
   dir.Write("HSTS/TK.HST", "upper");
