@@ -1,5 +1,6 @@
 #include "core/error_trap.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/alerts.h"
@@ -30,6 +31,19 @@ class Busy {
 void PrintLine(platform::Screen& s, const std::string& text) {
   s.Print(text);
   s.NewLine();
+}
+
+// Messages go on row 1 from column 52. One too long for the row's end
+// starts further left instead of wrapping onto the cursor read-out, which
+// fills columns 1-17 of rows 1-3; past that room only its end is kept
+// (a file name's tail and the kind of failure).
+constexpr int kMessageCol = 52, kReadoutCols = 17;
+
+void PrintMessage(platform::Screen& s, const std::string& text) {
+  constexpr int kRoom = platform::Screen::kCols - kReadoutCols;
+  const std::string shown = static_cast<int>(text.size()) > kRoom ? Right(text, kRoom) : text;
+  s.Locate(1, std::min(kMessageCol, platform::Screen::kCols + 1 - static_cast<int>(shown.size())));
+  PrintLine(s, shown);
 }
 
 // A dump item on one row of the panel: long work texts would scroll it away.
@@ -73,8 +87,7 @@ ErrorAction ErrorTrap::Raise(int number) {
     }
     // The device keeps failing: give up on this operation and say which.
     ioRetries_ = 0;
-    s.Locate(1, 52);
-    PrintLine(s, core.errorContext + "-I/O-error");
+    PrintMessage(s, core.errorContext + "-I/O-error");
     AlertSound(lk_, 3);
     return ErrorAction::kSkip;
   }
@@ -95,18 +108,18 @@ ErrorAction ErrorTrap::Raise(int number) {
   if (number == platform::kErrBadFileNumber) suffix = "-Bad#";
   if (number == platform::kErrBadFileName) suffix = "-BadName";
   if (suffix != nullptr) {
-    PrintLine(s, core.errorContext + suffix);
+    PrintMessage(s, core.errorContext + suffix);
     files::CloseInputFiles(lk_);
     return ErrorAction::kSkip;
   }
 
   if (number == platform::kErrSyntax) {
-    PrintLine(s, "SYNTAX-error");
+    PrintMessage(s, "SYNTAX-error");
     throw RedPanel(number);
   }
 
   if (number == platform::kErrPathNotFound) {
-    PrintLine(s, "ERROR! Check your LORK SUBDIRECTORIES");
+    PrintMessage(s, "ERROR! Check your LORK SUBDIRECTORIES");
     return ErrorAction::kSkip;
   }
 

@@ -29,6 +29,14 @@ void MouseService(Lork& lk, int buttons, int x, int y) {
     map::PlotCur(lk);
   }
 
+  if ((buttons & 3) == 0) return;
+
+  // 4. Held buttons repeat at most every 0.2 s. A click dropped here does
+  // nothing at all: the zoom menu and the range stay as they were.
+  const double now = lk.pf.clock.Now();
+  if (std::fabs(now - c.lastMouseCommandTime) < kDebounce) return;
+  c.lastMouseCommandTime = now;
+
   if (buttons & 2) {
     // 2. Right button: the zoom menu on the map, Home elsewhere.
     if (onMap && !c.dozing) {
@@ -46,7 +54,7 @@ void MouseService(Lork& lk, int buttons, int x, int y) {
       c.selectedListRow = y;
       c.currentKey = kHomeKey;
     }
-  } else if (buttons & 1) {
+  } else {
     // 3. Left button: Enter, a zoom factor, or the corner read-out.
     c.currentKey = "\r";
     if (!onMap) c.selectedListRow = y;
@@ -61,16 +69,6 @@ void MouseService(Lork& lk, int buttons, int x, int y) {
       c.currentKey = kHomeKey;  // redraws the map around the cursor
     } else if (onMap && x < 104 && y < 42 * c.yScale) {
       c.currentKey = "P";
-    }
-  }
-
-  // 4. Held buttons repeat at most every 0.2 s.
-  if (!c.currentKey.empty()) {
-    const double now = lk.pf.clock.Now();
-    if (std::fabs(now - c.lastMouseCommandTime) < kDebounce) {
-      c.currentKey.clear();
-    } else {
-      c.lastMouseCommandTime = now;
     }
   }
 }

@@ -87,6 +87,8 @@ void PeriodicPass(Lork& lk) {
   if (On(cfg.screenSaver) && std::fabs(clock.Now() - c.lastKeyTime) > 300) {
     lk.pf.screen.Cls();
     lk.pf.screen.Print("ScrnSaved...");
+    // The page cleared may be the kept map: Space must draw it again.
+    c.mapPageStale = true;
   }
 
   // 9., 10.

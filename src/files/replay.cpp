@@ -58,6 +58,19 @@ bool NextReport(Lork& lk, platform::InFile* file, int kind, int& memoryIndex, st
   return true;
 }
 
+// The banner and the pause notice share row 1 from column 51 to the
+// frame's end, each covering what the other (or the status line) left.
+constexpr int kBannerWidth = 29;
+
+void ReplayBanners(Lork& lk) {
+  auto& scr = lk.pf.screen;
+  core::PlainText(lk);
+  scr.Locate(1, 51);
+  scr.Print(PadTo(" **** REPLAYING TRACKS *** ", kBannerWidth));
+  scr.Box(404, 0, platform::Screen::kWidth - 1, lk.core.charHeight - 1, 11);
+  core::BottomNotice(lk, " REPLAY CMDS: PgUp/Dn, HOME, Dots, Calls, Grid, Fast, Med, Slow, Pause, Quit ", 14);
+}
+
 void WaitDelay(Lork& lk, double seconds) {
   const double start = lk.pf.clock.Now();
   while (core::SecondsSince(lk, start) < seconds && !core::RunEnding(lk)) {
@@ -174,6 +187,7 @@ void ReplayLoop(Lork& lk, platform::InFile* file, int kind, const ReplayDraw& dr
   core::TextPrompt(lk, "Enter one callsign to AUTOTRACK, or hit ENTER to see all", call);
   call = UCase(Trim(call));
   c.lastError = 0;
+  m.mapLoadFailed = false;
   ReplayShowMap(lk);
   core::BlankRow(lk, c.textRows - 2);
 
@@ -182,28 +196,39 @@ void ReplayLoop(Lork& lk, platform::InFile* file, int kind, const ReplayDraw& dr
   ReplayKeys(lk, "");
   int memoryIndex = 0;
   bool running = true, haveReport = false;
+  // The map loader clears the error it reported and falls back to slot 0;
+  // what it leaves is its own flag. Once a map was missing, the notice
+  // stays to the end of the replay.
+  bool mapMissing = false;
   std::string rec;
   while (running && !core::RunEnding(lk)) {
-    if (c.lastError != 0) {
+    mapMissing = mapMissing || m.mapLoadFailed;
+    if (mapMissing) {
+      core::PlainText(lk);
       scr.Locate(c.textRows - 10, 40);
       scr.Print("MAP not FOUND!");
     }
     if (f.replayPaused) {
+      core::PlainText(lk);
       scr.Locate(1, 51);
-      scr.Print(" PAUSE!  Hit (P) to continue ");
+      scr.Print(PadTo(" PAUSE!  Hit (P) to continue ", kBannerWidth));
     } else {
       haveReport = NextReport(lk, file, kind, memoryIndex, rec);
       if (!haveReport) break;
     }
     std::string key;
     if (haveReport && !rec.empty() && UCase(Left(rec, call.size())) == call) {
+      core::PlainText(lk);
       scr.Locate(c.textRows, 1);
       scr.Print(Left(rec + Spaces(24), 79));
       const stations::RecordPosition pos = stations::RecordToLatLon(rec);
       // A report without a readable position reads as 0,0: following it
       // would throw the map to the Gulf of Guinea.
       const bool placed = pos.lat != 0 || pos.lon != 0;
-      if (call.size() >= 2 && placed && stations::AutoTrack(lk, true, pos.lat, pos.lon)) map::DrawMap(lk);
+      if (call.size() >= 2 && placed && stations::AutoTrack(lk, true, pos.lat, pos.lon)) {
+        map::DrawMap(lk);
+        ReplayBanners(lk);
+      }
       lk.cfg.deadReckoning = 0;
       const std::string unit = PadTo(Left(rec, kRecordWidth), kRecordWidth);
       if (draw) {
@@ -252,11 +277,7 @@ void ReplayKeys(Lork& lk, const std::string& key) {
   else if (key == "S") f.replayDelay = kReplaySlow;
   else if (key == "P") f.replayPaused = !f.replayPaused;
   else if (key == "G") special::CapGridPlot(lk);
-  auto& scr = lk.pf.screen;
-  scr.Locate(1, 51);
-  scr.Print(" **** REPLAYING TRACKS *** ");
-  scr.Box(404, 0, platform::Screen::kWidth - 1, lk.core.charHeight - 1, 11);
-  core::BottomNotice(lk, " REPLAY CMDS: PgUp/Dn, HOME, Dots, Calls, Grid, Fast, Med, Slow, Pause, Quit ", 14);
+  ReplayBanners(lk);
 }
 
 }  // namespace lork::files

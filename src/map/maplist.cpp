@@ -59,6 +59,16 @@ void CentredNotice(Lork& lk, int row, const std::string& text) {
         h * row, 12);
 }
 
+// Home takes the cursor (on the list's default centre) as the new centre,
+// Esc puts the cursor back.
+void OfferListDefault(Lork& lk) {
+  auto& s = lk.pf.screen;
+  core::PlainText(lk);
+  s.Locate(lk.core.textRows, 1);
+  s.Print(" Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ");
+  core::FrameRow(lk, lk.core.textRows, 14);
+}
+
 // A list extension the operator may type: no folder, drive or wildcard.
 bool GoodExtension(const std::string& ext) {
   if (ext.empty() || ext.size() > 3) return false;
@@ -171,9 +181,8 @@ void LoadMapList(Lork& lk) {
     cfg.viewRange = home.range;
     m.centreUnset = false;
   } else {
-    s.Locate(c.textRows, 1);
-    s.Print(" Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ");
-    core::FrameRow(lk, c.textRows, 14);
+    OfferListDefault(lk);
+    m.listDefaultOffered = true;
   }
   cfg.viewRange = ListRangePower(cfg.viewRange);
 }
@@ -184,8 +193,17 @@ void ChooseMapList(Lork& lk) {
   if (core::RunEnding(lk)) return;  // cut short by the end of the run: no answer
   answer = Trim(answer);
   if (GoodExtension(answer)) lk.cfg.mapListName = "MAPLIST." + PadTo(answer, 3);
+  lk.map.listDefaultOffered = false;
   LoadMapList(lk);
   DrawMap(lk);
+  // The redraw wipes the offer and puts the cursor back on the old centre:
+  // make it again over the new picture, so Home goes to the new default.
+  if (lk.map.listDefaultOffered) {
+    lk.map.cursorLat = lk.core.savedViews[1].lat;
+    lk.map.cursorLon = lk.core.savedViews[1].lon;
+    PlotCur(lk);
+    OfferListDefault(lk);
+  }
 }
 
 void ChooseMap(Lork& lk) {
@@ -253,6 +271,7 @@ void LoadMapFile(Lork& lk) {
   if (Trim(name).empty()) {
     // No list, or one without maps: no file to look for.
     m.slotInUse = 0;
+    m.mapLoadFailed = true;
     return;
   }
   s.Locate(c.textRows, 1);
@@ -267,6 +286,7 @@ void LoadMapFile(Lork& lk) {
   if (!in) {
     // Slot 0 is drawn instead; it may hold nothing, which draws no lines.
     m.slotInUse = 0;
+    m.mapLoadFailed = true;
     if (error == platform::kErrFileNotFound) {
       Pause(lk, 1);
     } else {
@@ -278,6 +298,7 @@ void LoadMapFile(Lork& lk) {
   }
 
   m.mapLoadedOnce = true;
+  m.mapLoadFailed = false;
   ReadMapFile(*in, m, slot, c.yScale);
   in.reset();
   c.errorContext = "COMM";

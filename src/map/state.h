@@ -58,6 +58,11 @@ struct MapState {
   int slotInUse = -1;  // slot of the map being drawn; -1 not loaded
   int drawSlot = 0;    // slot most recently loaded or drawn
   bool mapLoadedOnce = false;
+  // The last map file asked for could not be read (slot 0 stood in).
+  bool mapLoadFailed = false;
+  // The map list just loaded offered its default view (the Home or Esc
+  // notice) instead of taking it.
+  bool listDefaultOffered = false;
 
   // Projection factors, recomputed at the start of every line drawing.
   double pixelsPerDegree = 10000.0 / 8192, lonFactor = 1.3714286, cosCentreLat = 1;

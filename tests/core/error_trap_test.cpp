@@ -26,7 +26,7 @@ enum class Outcome { kSkip, kRetry, kPanel };
 struct TrapCase {
   int number;
   bool gpsPort;
-  std::string printed;  // at row 1 from column 52
+  std::string printed;  // on row 1 from column 52, or ending at column 80 when longer
   bool sound;           // alert sound 3
   Outcome outcome;
 };
@@ -48,7 +48,9 @@ TEST_P(TrapTable, ReportsRecordsAndDecides) {
   }
   EXPECT_EQ(got, tc.outcome);
   EXPECT_EQ(f.lk.core.lastError, tc.number);
-  EXPECT_EQ(f.Text(1, 52, 29), PadTo(tc.printed, 29));
+  const int col = std::min(52, 81 - static_cast<int>(tc.printed.size()));
+  EXPECT_EQ(f.Text(1, col, 81 - col), PadTo(tc.printed, 81 - col));
+  EXPECT_EQ(f.Text(2, 1, 80), Spaces(80)) << "wrapped onto the cursor read-out";
   EXPECT_EQ(f.speaker.tones, tc.sound ? kAlert3 : std::vector<ToneRecord>{});
 }
 
@@ -84,6 +86,16 @@ TEST(ErrorTrap, DeviceErrorRetriesAreBounded) {
   // The next operation has its own retries.
   trap.NewOperation();
   EXPECT_EQ(f.pf.errors.Raise(57), ErrorAction::kRetry);
+}
+
+TEST(ErrorTrap, NameTooLongForRowOneKeepsItsEnd) {
+  Fixture f;
+  core::InstallErrorTrap(f.lk);
+  f.lk.core.errorContext = "/srv/share/" + std::string(60, 'd') + "/LORK.DAT";
+  f.pf.errors.Raise(64);
+  // Columns 18-80: right of the read-out, which fills columns 1-17.
+  EXPECT_EQ(f.Text(1, 18, 63), Right(f.lk.core.errorContext + "-BadName", 63));
+  EXPECT_EQ(f.Text(2, 1, 80), Spaces(80));
 }
 
 TEST(ErrorTrap, OverflowInTerminalModeClearsTheTrace) {
