@@ -58,9 +58,9 @@ bool NextReport(Lork& lk, platform::InFile* file, int kind, int& memoryIndex, st
   return true;
 }
 
-// The banner and the pause notice share row 1 from column 51 to the
-// frame's end, each covering what the other (or the status line) left.
-constexpr int kBannerWidth = 29;
+// The banner and the pause notice share row 1 from column 51 to its end,
+// each covering what the other (or the status line) left there.
+constexpr int kBannerWidth = 30;
 
 void ReplayBanners(Lork& lk) {
   auto& scr = lk.pf.screen;

@@ -274,8 +274,8 @@ TEST(Backup, MissingFolderIsReportedAndTheProgramGoesOn) {
   f.lk.stations.trackCount = 1;
   f.lk.core.errorContext = "BAKS\\BACKUP.BK";
   SaveBackup(f.lk);
-  // The message starts at row 1, column 52, and runs on into row 2.
-  EXPECT_EQ(f.Text(1, 52, 29) + f.Text(2, 1, 8), "ERROR! Check your LORK SUBDIRECTORIES");
+  // The message ends at the end of row 1, off the cursor read-out below.
+  EXPECT_EQ(f.Text(1, 44, 37), "ERROR! Check your LORK SUBDIRECTORIES");
   EXPECT_EQ(f.lk.stations.trackCount, 1);  // nothing was saved, nothing dropped
 
   // A missing backup leaves the tables alone.
