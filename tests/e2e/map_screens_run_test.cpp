@@ -1,12 +1,12 @@
 // What the map screen shows after a few operator actions, read from the
 // screen text of key-script runs on a quiet station (no TNC, so nothing
 // heard writes over the rows the tests read): another map list, a mouse
-// click inside the debounce, the screen saver, and a track replay whose
-// map is missing.
+// click inside the debounce, the screen saver, a track replay whose map is
+// missing, and an error text too long for its place on the status line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -119,7 +119,7 @@ TEST_F(MapScreensRun, LongErrorTextKeepsOffTheCursorReadout) {
   fs::remove_all(station() / "BAKS");
   Run("key F\nkey S\nwait 1\ntext SOMENAME\nenter\nwait 1\nscreen-text error.txt\n");
   const auto error = Screen("error.txt");
-  EXPECT_EQ(RTrim(error[1]).substr(17), Spaces(26) + "ERROR! Check your LORK SUBDIRECTORIES") << error[1];
+  EXPECT_EQ(error[1].substr(17), Spaces(26) + "ERROR! Check your LORK SUBDIRECTORIES") << error[1];
   EXPECT_EQ(error[2].substr(0, 15), " Lat  38 54.00N") << error[2];
 }
 
