@@ -122,5 +122,28 @@ TEST(BackupRun, ReloadedHeardLogOpensTheNextHourEmpty) {
   EXPECT_NE(heard.find(row), std::string::npos) << row << "\n" << heard;
 }
 
+// The operator types a shared-data directory outside the station's and
+// turns MASTER on: the shared file appears there, whole.
+TEST(BackupRun, MasterWritesTheSharedFileWhereTheOperatorSaid) {
+  TempDir t;
+  ASSERT_TRUE(InitStation(t.path()));
+  const fs::path station = t.path() / "station", shared = t.path() / "shared";
+  ASSERT_TRUE(files::WriteDemoConfig(station));
+  fs::create_directories(shared);
+  WriteFile(t.path() / "keys", "wait 5\nkey F\nkey N\ntext " + shared.string() +
+                                   "\nenter\ntext 10\nenter\nalt-s\nkey M\nkey M\nwait 30\nquit\n");
+  RunSpec run;
+  run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", "120"};
+  run.cwd = t.path();
+  const RunResult r = RunLork(run);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(shared)) names.push_back(e.path().filename().string());
+  ASSERT_EQ(names, std::vector<std::string>{"LORK.DAT"});
+  const std::string dat = ReadFile(shared / "LORK.DAT");
+  EXPECT_EQ(dat.rfind("c,", 0), 0u) << dat.substr(0, 200);
+  EXPECT_NE(dat.find("\r\nh,TIME"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lork::e2e
