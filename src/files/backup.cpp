@@ -411,7 +411,7 @@ void OfferOldBackup(Lork& lk, platform::Reach reach) {
 }
 
 std::string SharedDataName(const std::string& path, std::string_view file) {
-  std::string name = path;
+  std::string name = Trim(path);  // a padded answer or field
   if (!name.empty() && name.back() != '\\' && name.back() != '/' && name.back() != ':')
     name += name.find('\\') == std::string::npos && name.find('/') != std::string::npos ? '/' : '\\';
   return name + std::string(file);
