@@ -154,11 +154,15 @@ bool DisplayHas43Rows(Lork& lk) {
   return lk.pf.screen.adapter().rows43 && lk.core.screenMode == 9;
 }
 
+// Too small for single precision, a number is written as 0: it is 0 from
+// the start, so the checks below see what a re-read would.
+double HeldAsWritten(double d) { return static_cast<float>(d) == 0.0f ? 0.0 : d; }
+
 // A number of the file, or `old` when it is none a setting can hold (past
 // the single-precision range it would be written back as "inf").
 double Number(const std::string& v, double old) {
   const double d = Val(v);
-  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? d : old;
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max() ? HeldAsWritten(d) : old;
 }
 // Single precision is what the file holds: a value beyond it is no number.
 bool Writable(double v) { return std::fabs(v) <= FLT_MAX; }
@@ -267,9 +271,9 @@ void ReadLine(Lork& lk, int n, std::string_view line) {
   } else if (n >= kFirstViewLine && n <= kConfigLines) {
     const std::vector<std::string> v = SplitFields(line);
     core::SavedView& view = lk.core.savedViews[n - kFirstViewLine + kFirstViewSlot];
-    if (v.size() > 0) view.lat = Val(v[0]);
-    if (v.size() > 1) view.lon = Val(v[1]);
-    if (v.size() > 2) view.range = Val(v[2]);
+    if (v.size() > 0) view.lat = HeldAsWritten(Val(v[0]));
+    if (v.size() > 1) view.lon = HeldAsWritten(Val(v[1]));
+    if (v.size() > 2) view.range = HeldAsWritten(Val(v[2]));
     // Checked as the default view is: a view off the globe is no view.
     const bool good = std::fabs(view.lat) <= 90 && std::fabs(view.lon) <= 180 && view.range > 0 &&
                       view.range <= FLT_MAX;

@@ -41,6 +41,8 @@ TEST(ConfigValues, SavedViewsAreCheckedLikeTheDefaultView) {
       {"39,77,-8", {}},
       {"39,77,1e39", {}},
       {"1e39,77,64", {}},
+      {"39,77,1e-60", {}},
+      {"1e-60,77,64", {0, 77, 64}},
   };
   for (const Case& c : cases) {
     test::Fixture f;
@@ -85,6 +87,19 @@ TEST(ConfigValues, NumbersBeyondSinglePrecisionAreNeverWrittenOrRead) {
   EXPECT_EQ(g.lk.cfg.wxLowTempLimit, -99);
   EXPECT_EQ(g.lk.cfg.wxRainLimit, 5);
   EXPECT_EQ(NumText(1e39).find("inf"), std::string::npos);
+}
+
+// Written, such a number is 0: read, it must already be what a re-read gives
+// (a maximum period of 0 falls back to the default).
+TEST(ConfigValues, NumbersBelowSinglePrecisionReadAsZero) {
+  test::Fixture f;
+  ASSERT_TRUE(ReadSettingsText(f.lk, FileWith(f.lk, 8, " 120e-64 , Maximum time period between packets")));
+  EXPECT_EQ(f.lk.cfg.maxPeriod, 1200);
+  ASSERT_TRUE(ReadSettingsText(f.lk, FileWith(f.lk, 24, "1e-50,-99,99,99,0,1024")));
+  EXPECT_EQ(f.lk.cfg.wxHighTempLimit, 0);
+  const std::string once = SettingsText(f.lk);
+  ASSERT_TRUE(ReadSettingsText(f.lk, once));
+  EXPECT_EQ(SettingsText(f.lk), once);
 }
 
 }  // namespace
