@@ -1,18 +1,61 @@
 // Track replay files of any bytes: a history, a backup's positions or an
-// NMEA log (by the first byte), replayed to their end. Every report drawn
-// is a whole record and the tables keep their shape.
+// NMEA log (by the first byte), replayed to their end over the shipped map.
+// Every report drawn is a whole record and the tables keep their shape.
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "core/prompts.h"
+#include "core/run.h"
 #include "files/replay.h"
 #include "fuzz_support.h"
+#include "map/draw.h"
+#include "map/maplist.h"
 #include "platform/disk.h"
 
 using namespace lork;
 
 namespace {
 
-platform::Platform& Pc() { return fuzz::SharedPlatform("lork-trackfile-fuzz", 12 * 3600, {2026, 12, 14}); }
+constexpr const char* kFolder = "lork-trackfile-fuzz";
+platform::Platform& Pc() { return fuzz::SharedPlatform(kFolder, 12 * 3600, {2026, 12, 14}); }
+
+// The display as start-up leaves it with the shipped map drawn: made once,
+// copied into every run, so a replay starts from the map on page 1 as it
+// does in the program.
+struct Shown {
+  core::Settings cfg;
+  core::CoreState core;
+  map::MapState map;
+  files::FilesState files;
+  stations::StationsState stations;
+};
+
+Shown Show(Lork& lk) {
+  // Another run may be copying the same files; what is there already serves.
+  std::error_code ignored;
+  std::filesystem::copy(LORK_DATA_DIR, std::filesystem::temp_directory_path() / kFolder,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
+                        ignored);
+  core::StartDisplay(lk);
+  lk.map.autoMap = -1;
+  map::LoadMapList(lk);
+  lk.cfg.mapCentreLat = 38.9;
+  lk.cfg.mapCentreLon = 76.5;
+  lk.cfg.viewRange = 64;
+  lk.map.mapSize = 64;
+  lk.core.screenName = "MAP";
+  map::DrawMap(lk);
+  // Without a map the replay ends before its first report.
+  fuzz::Check(!lk.core.endProgram && lk.map.mapLoadedOnce);
+  // Locked, as the operator may lock it: a replay that follows a station
+  // far off redraws it there, but reads no map file (the map readers have
+  // targets of their own), which would cost more than the replay.
+  map::MapLock(lk);
+  fuzz::Check(lk.map.autoMap == lk.map.slotInUse);
+  return {lk.cfg, lk.core, lk.map, lk.files, lk.stations};
+}
 
 }  // namespace
 
@@ -20,16 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   auto& pc = Pc();
   static Lork lk(pc);
-  static const stations::StationsState empty = lk.stations;
-  lk.stations = empty;
-  lk.files.replayDelay = 0;
-  lk.files.replayPaused = false;
-  lk.core.screenName = "MAP";
+  static const Shown shown = Show(lk);
+  lk.cfg = shown.cfg;
+  lk.core = shown.core;
+  lk.map = shown.map;
+  lk.files = shown.files;
+  lk.stations = shown.stations;
   const int kinds[] = {files::kReplayHistory, files::kReplayBackup, files::kReplayNmea};
   const int kind = kinds[data[0] % 3];
   // The callsign question: follow nobody, or the first station of the file.
   auto* keys = platform::headless::QueueKeysOf(pc);
   if (keys != nullptr) keys->Type((data[0] & 0x80) != 0 ? "\r" : "W1AW\r");
+  // The file's name was asked on the text page, as the program does.
+  core::TextScreen(lk);
   platform::InFile file(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   int drawn = 0;
   files::ReplayLoop(lk, &file, kind, [&](Lork&, const std::string& rec) {
@@ -37,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++drawn;
   });
   fuzz::Check(drawn <= static_cast<int>(size));
+  fuzz::Check(!lk.core.endProgram);
   fuzz::CheckTables(lk);
   while (keys != nullptr && !keys->Poll().empty()) {
   }
