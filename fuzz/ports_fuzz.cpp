@@ -1,8 +1,10 @@
 // Port names and PORTS.TXT of any bytes: the name on the first line, the
 // file after it. Every form is opened through stand-ins, so nothing real is
 // reached; the name parsers see what the program would give them.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,11 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return f;
   }();
-  // Written plainly: the disk layer's atomic write would make the run slow.
+  // Written in place: the disk layer's atomic write, or a truncation to
+  // nothing, has the file system write the file out to the device each
+  // time, which costs more than the rest of the run.
   {
-    std::ofstream out(pc.disk.Root() / "PORTS.TXT", std::ios::binary | std::ios::trunc);
-    out << file;
-    if (!out) return 0;
+    const std::string path = (pc.disk.Root() / "PORTS.TXT").string();
+    if (file.empty()) {
+      ::unlink(path.c_str());
+    } else {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) return 0;
+      const bool whole = ::pwrite(fd, file.data(), file.size(), 0) == static_cast<ssize_t>(file.size()) &&
+                         ::ftruncate(fd, static_cast<off_t>(file.size())) == 0;
+      ::close(fd);
+      if (!whole) return 0;
+    }
   }
   reached.clear();
   auto port = ports.Open(name, platform::PortSettings{});
