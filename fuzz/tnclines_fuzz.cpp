@@ -53,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   auto* keys = platform::headless::QueueKeysOf(pc);
 
+  // The terminal and the initialisation are whole dialogues, each far
+  // dearer than a chunk: once an input, so a long input is no long run of
+  // them. Later such chunks come in as bytes from the TNC.
+  bool terminalDone = false, initDone = false;
   size_t i = 0;
   while (i < size) {
     const uint8_t op = data[i++];
@@ -82,16 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 6:
         // The terminal shows what comes until Escape.
         tncPort->Inject(chunk);
+        if (terminalDone) break;
+        terminalDone = true;
         if (keys != nullptr) {
           keys->Type(chunk.substr(0, len / 2));
           keys->Push("\x1b");
         }
-        tnc::TNCcomms(lk, "T", "Entering CMD: mode...");
+        // Entered by hand, or by a station that connected (odd lengths).
+        tnc::TNCcomms(lk, "T", (len & 1) != 0 ? "*** CONNECTED to W1AW" : "Entering CMD: mode...");
         while (keys != nullptr && !keys->Poll().empty()) {
         }
         break;
       case 7:
         // A command file of these bytes sent as the initialisation.
+        if (initDone) {
+          tncPort->Inject(chunk);
+          break;
+        }
+        initDone = true;
         if (pc.disk.WriteAll("\\SYSTEM\\initTAPR.tnc", chunk)) tnc::InitTnc(lk);
         tncPort->TakeSent();
         pc.clock.Advance(len);
