@@ -86,6 +86,17 @@ std::string PadTo(std::string_view s, int width) {
   return r;
 }
 
+void AssignPadded(std::string& dst, std::string_view src, int width) {
+  if (width <= 0) {
+    dst.clear();
+    return;
+  }
+  src = src.substr(0, std::min<size_t>(src.size(), static_cast<size_t>(width)));
+  if (src.data() != dst.data()) dst.assign(src);  // assign copes with a view into dst
+  dst.resize(src.size());
+  dst.resize(static_cast<size_t>(width), ' ');
+}
+
 std::string Cols(std::string_view rec, int first, int last) {
   if (last < first) return {};
   return Mid(rec, first, last - first + 1);

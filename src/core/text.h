@@ -5,6 +5,8 @@
 // because the text they work on comes off the air.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,25 @@ std::string LCase(std::string_view s);
 std::string Spaces(int n);
 // `s` cut or blank-padded to exactly `width` characters.
 std::string PadTo(std::string_view s, int width);
+
+// PadTo into a buffer of the caller's: for records looked at, not kept.
+template <size_t Width>
+class Padded {
+ public:
+  explicit Padded(std::string_view s) {
+    const size_t n = std::min(s.size(), Width);
+    std::copy_n(s.data(), n, buf_);
+    std::fill(buf_ + n, buf_ + Width, ' ');
+  }
+  std::string_view view() const { return std::string_view(buf_, Width); }
+  operator std::string_view() const { return view(); }
+  char operator[](size_t i) const { return buf_[i]; }
+
+ private:
+  char buf_[Width];
+};
+// dst = PadTo(src, width), in dst's own buffer; src may be dst itself.
+void AssignPadded(std::string& dst, std::string_view src, int width);
 
 // Columns first..last (1-based, inclusive) of a fixed-width record.
 std::string Cols(std::string_view rec, int first, int last);

@@ -140,13 +140,13 @@ namespace {
 // to the network's check value, sent today) holds the own transmissions.
 bool NetworkNotice(Lork& lk, const std::string& line) {
   const std::string& stamp = lk.stations.stampDDHHMM;
-  if (Info(lk, line, 19, 2) != Mid(stamp, 3, 2)) return false;
+  if (InfoView(lk, line, 19, 2) != Mid(stamp, 3, 2)) return false;
   if (!lk.core.dozing) {
     lk.pf.screen.Locate(12, 20);
     lk.pf.screen.Print(Left(Info(lk, line, 1), platform::Screen::kCols - 19));
   }
-  const double product = Val(Info(lk, line, 12, 3)) * Val(Info(lk, line, 25, 3));
-  if (product != lk.cfg.netCheckValue || Info(lk, line, 32, 2) != Left(stamp, 2)) return false;
+  const double product = Val(InfoView(lk, line, 12, 3)) * Val(InfoView(lk, line, 25, 3));
+  if (product != lk.cfg.netCheckValue || InfoView(lk, line, 32, 2) != Left(stamp, 2)) return false;
   // The check value is no secret: only the listed net-control stations
   // may silence us, when the operator lists any.
   const std::string sender = UCase(Trim(lk.rx.fromCall));
@@ -165,21 +165,21 @@ bool NetworkNotice(Lork& lk, const std::string& line) {
 int PrefixCommands(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   auto& rx = lk.rx;
   const int infoLen = rx.lineLen - rx.colonPos;
-  const std::string first = Info(lk, line, 1, 1);
-  if (UCase(Info(lk, line, 1, 6)) == "?LORK?") {
+  const std::string_view first = InfoView(lk, line, 1, 1);
+  if (UCase(InfoView(lk, line, 1, 6)) == "?LORK?") {
     QueryResponse(lk, line, rx.colonPos, true);
     return kReject;
   }
-  if (Info(lk, line, 1, 4) == "?WX?" && Cols(lk.stations.PositsTable[0], 44, 44) == "_") {
+  if (InfoView(lk, line, 1, 4) == "?WX?" && Cols(lk.stations.PositsTable[0], 44, 44) == "_") {
     lk.tx.positNextTime = lk.pf.clock.Now() + std::uniform_real_distribution<double>(0, 30)(lk.core.rng);
     return kReject;
   }
-  if (Info(lk, line, 1, 7) == "!LORK1<" && infoLen == 24) {
+  if (InfoView(lk, line, 1, 7) == "!LORK1<" && infoLen == 24) {
     lk.cfg.ssidSymbols = Info(lk, line, 8, 17);
     return kReject;
   }
-  if (Info(lk, line, 1, 7) == "!LORKM>") return NetworkNotice(lk, line) ? kReject : ok;
-  if (Info(lk, line, 1, 6) == "Ping! ") {
+  if (InfoView(lk, line, 1, 7) == "!LORKM>") return NetworkNotice(lk, line) ? kReject : ok;
+  if (InfoView(lk, line, 1, 6) == "Ping! ") {
     if (rx.lastPingTime >= 0 && core::SecondsSince(lk, rx.lastPingTime) <= 10) return ok;
     rx.lastPingTime = lk.pf.clock.Now();
     core::AlertSound(lk, 5);
@@ -187,9 +187,9 @@ int PrefixCommands(Lork& lk, std::string& line, std::string& outRecord, int ok) 
   }
   if ((first == "*" || first == "#") && infoLen == 14) {
     StoreWxReport(lk, line, rx.colonPos, outRecord, ok);
-  } else if (Info(lk, line, 1, 4) == "$ULT" && infoLen == 49) {
+  } else if (InfoView(lk, line, 1, 4) == "$ULT" && infoLen == 49) {
     StoreWxReport(lk, line, rx.colonPos + 3, outRecord, ok);
-  } else if (Info(lk, line, 1, 2) == "!!" && infoLen == 42) {
+  } else if (InfoView(lk, line, 1, 2) == "!!" && infoLen == 42) {
     StoreWxReport(lk, line, rx.colonPos, outRecord, ok);
   }
   return ok;
@@ -239,8 +239,8 @@ void GridSquareReport(Lork& lk, std::string& line, std::string& outRecord) {
   int offset = 1;
   if (!special) {
     offset = 0;
-    if (Info(lk, line, 8, 1) == "]") offset = 9;
-    if (Info(lk, line, 6, 1) == "]") offset = 7;
+    if (InfoView(lk, line, 8, 1) == "]") offset = 9;
+    if (InfoView(lk, line, 6, 1) == "]") offset = 7;
   }
   if (offset == 0) return;
   std::string posText, symText;
@@ -288,7 +288,7 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   auto& rx = lk.rx;
   auto& st = lk.stations;
   stations::FindPosit(lk, rx.fromCall);
-  if (Info(lk, line, 1, 1) == std::string(1, kStx) && core::On(lk.cfg.arnavEnabled)) {
+  if (InfoView(lk, line, 1, 1) == std::string_view(&kStx, 1) && core::On(lk.cfg.arnavEnabled)) {
     gps::ArnavDecode(lk, line, rx.colonPos, rx.followUpLine);
     rx.lineLen = static_cast<int>(line.size());
   }
@@ -321,7 +321,7 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   stations::FindLatest(lk, rx.fromCall);
   UpdateLists(lk, line);
 
-  const bool messageShape = Info(lk, line, 7, 3) == "   " || Instr(Info(lk, line, 4, 4), "-") > 0;
+  const bool messageShape = InfoView(lk, line, 7, 3) == "   " || Instr(InfoView(lk, line, 4, 4), "-") > 0;
   if (rx.destType == "ID" && st.curLatest >= 0) {
     const std::string text = RTrim(st.LatestTable[st.curLatest]);
     if (Right(text, 3) != "NEW") {
@@ -341,7 +341,7 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
     rx.rxStatus = "Kld:";
     return;
   }
-  if (Info(lk, line, 1, 1) == "$") {
+  if (InfoView(lk, line, 1, 1) == "$") {
     gps::NmeaDecode(lk, line, rx.colonPos, rx.fromCall, outRecord);
     return;
   }
@@ -351,7 +351,7 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   rx.textRepeated = false;
   rx.beaconText = Info(lk, line, 1);
   if (!DecodePosition(lk, line, outRecord)) {
-    const std::string first = Info(lk, line, 1, 1);
+    const std::string_view first = InfoView(lk, line, 1, 1);
     if (first == "[" || first == "@" || AnyModeActive(lk)) GridSquareReport(lk, line, outRecord);
   }
   LatestText(lk);

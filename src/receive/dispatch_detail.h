@@ -15,6 +15,12 @@ inline std::string Info(const Lork& lk, const std::string& line, int n, int len 
   return Mid(line, lk.rx.colonPos + n, len);
 }
 
+// The same as a view into `line`, for the tests that only look.
+inline std::string_view InfoView(const Lork& lk, std::string_view line, int n, int len = -1) {
+  if (lk.rx.colonPos <= 0) return {};
+  return MidView(line, lk.rx.colonPos + n, len);
+}
+
 // Position of the first "*" in the header (before the ":" at colonPos, or
 // anywhere when there is none), 0 when absent. Digipeater marks live in the
 // header; a "*" in the information field (objects, weather) is no mark.

@@ -54,7 +54,7 @@ std::optional<int> Field(std::string_view s) {
 
 // Minutes digits and degrees digits of a DDMM.hh / DDDMM.hh text; an
 // ambiguous position sends blanks for its last digits, read as zeros.
-std::optional<double> Angle(std::string text, int degDigits, int maxDeg) {
+std::optional<double> AngleOfText(std::string text, int degDigits, int maxDeg) {
   for (char& c : text)
     if (c == ' ') c = '0';
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {
@@ -66,6 +66,28 @@ std::optional<double> Angle(std::string text, int degDigits, int maxDeg) {
   }
   const int deg = std::stoi(text.substr(0, static_cast<size_t>(degDigits)));
   const double min = std::stod(text.substr(static_cast<size_t>(degDigits)));
+  if (deg > maxDeg || min >= 60 || (deg == maxDeg && min > 0)) return std::nullopt;
+  return deg + min / 60;
+}
+
+std::optional<double> Angle(std::string_view text, int degDigits, int maxDeg) {
+  if (static_cast<int>(text.size()) != degDigits + 5) return AngleOfText(std::string(text), degDigits, maxDeg);
+  // Digits only, one point: read digit by digit. A whole number of
+  // hundredths over 100 is the double strtod gives for the same text.
+  int deg = 0, hundredths = 0;
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    const char c = text[static_cast<size_t>(i)] == ' ' ? '0' : text[static_cast<size_t>(i)];
+    if (i == degDigits + 2) {
+      if (c != '.') return std::nullopt;
+    } else if (!Digit(c)) {
+      return std::nullopt;
+    } else if (i < degDigits) {
+      deg = deg * 10 + (c - '0');
+    } else {
+      hundredths = hundredths * 10 + (c - '0');
+    }
+  }
+  const double min = hundredths / 100.0;
   if (deg > maxDeg || min >= 60 || (deg == maxDeg && min > 0)) return std::nullopt;
   return deg + min / 60;
 }
@@ -105,8 +127,8 @@ std::optional<Position> Uncompressed(std::string_view t) {
   if (t.size() < 19) return std::nullopt;
   const char ns = t[7], table = t[8], ew = t[17];
   if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W') || !TableChar(table)) return std::nullopt;
-  const auto lat = Angle(std::string(t.substr(0, 7)), 2, 90);
-  const auto lon = Angle(std::string(t.substr(9, 8)), 3, 180);
+  const auto lat = Angle(t.substr(0, 7), 2, 90);
+  const auto lon = Angle(t.substr(9, 8), 3, 180);
   if (!lat || !lon) return std::nullopt;
   const char sym = t[18];
   if (sym < '!' || sym > '~') return std::nullopt;

@@ -51,7 +51,7 @@ void SpaceSuccess(Lork& lk) {
 
 // Game mode: the other side's move number, read from the packet.
 void ShowOpponentMove(Lork& lk, const std::string& line) {
-  lk.rx.gameHisMove = Val(Info(lk, line, 34, 4));
+  lk.rx.gameHisMove = Val(InfoView(lk, line, 34, 4));
   if (lk.core.dozing) return;
   auto& s = lk.pf.screen;
   s.Locate(2, 35);
@@ -151,13 +151,13 @@ int MyCall(Lork& lk, std::string& line) {
       auto* gps = lk.tnc.port2.get();
       if (gps != nullptr && gps->IsOpen()) gps->Write(Mid(line, colonPos + 1) + "\r\n");
     }
-    if (Info(lk, line, 20, 1) == ".") ok = kAccept;
+    if (InfoView(lk, line, 20, 1) == ".") ok = kAccept;
   }
   if (AcceptedType(rx.destType) || ModernAccepts(lk, line)) ok = kAccept;
   if (AnyModeActive(lk)) ok = kAccept;
 
   if (core::On(lk.cfg.specialMode)) {
-    ok = (Left(dest, 4) == "SPCL" || UCase(Info(lk, line, 10, 4)) == ":ACK") ? kAccept : kReject;
+    ok = (Left(dest, 4) == "SPCL" || UCase(InfoView(lk, line, 10, 4)) == ":ACK") ? kAccept : kReject;
   }
   if (!lk.cfg.altNetTo.empty()) {
     ok = Left(dest, static_cast<int>(lk.cfg.altNetTo.size())) == lk.cfg.altNetTo ? kAccept : kReject;
@@ -171,7 +171,7 @@ int MyCall(Lork& lk, std::string& line) {
   }
   if (!TypeFilter(lk)) ok = kAccept;
 
-  if (Info(lk, line, 1, 1) == "\x1c" && (lineLen - colonPos == 7 || Info(lk, line, 8, 1) == "*"))
+  if (InfoView(lk, line, 1, 1) == "\x1c" && (lineLen - colonPos == 7 || InfoView(lk, line, 8, 1) == "*"))
     ok = kCompactReport;
   if (ok != kReject) rx.rxStatus = "LRK";
   return ok;

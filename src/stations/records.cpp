@@ -25,37 +25,33 @@ namespace {
 constexpr double kFilterMargin = 1e-6;
 
 // "&" or "%" in the type, time or position fields: a garbled report.
-bool GarbledPosition(const std::string& rec) {
-  const std::string area = Cols(rec, kColEntryMark, 43);
-  return area.find_first_of("&%") != std::string::npos;
+bool GarbledPosition(std::string_view rec) {
+  return ColsView(rec, kColEntryMark, 43).find_first_of("&%") != std::string_view::npos;
 }
 
-bool IsFreshPlaceholder(const std::string& rec) {
-  return Mid(rec, kColEntryMark) == PadTo(kFreshPosit, kPositWidth - kColEntryMark + 1);
+bool IsFreshPlaceholder(std::string_view rec) {
+  static const std::string fresh = PadTo(kFreshPosit, kPositWidth - kColEntryMark + 1);
+  return MidView(rec, kColEntryMark) == fresh;
 }
 
-// The record as it reads after `fresh` is copied over `stored`. The mark in
+// Copies `fresh` over the full-width record `stored` in place. The mark in
 // column 10 always stays. Past column 10 only the new text up to its last
 // non-blank is copied, so a shorter comment leaves the old tail in place,
 // except over the placeholder of a station that had no report yet.
-std::string MergeReport(const std::string& stored, const std::string& fresh) {
-  std::string out = stored;
-  out.replace(0, 9, fresh, 0, 9);
+void MergeReport(std::string& stored, std::string_view fresh) {
+  stored.replace(0, 9, fresh.substr(0, 9));
+  const size_t from = kColRecved - 1;
   if (IsFreshPlaceholder(stored)) {
-    out.replace(kColRecved - 1, std::string::npos, fresh, kColRecved - 1, std::string::npos);
-    return out;
+    stored.replace(from, std::string::npos, fresh.substr(from));
+    return;
   }
   const size_t last = fresh.find_last_not_of(' ');
-  if (last != std::string::npos && last >= static_cast<size_t>(kColRecved - 1)) {
-    const size_t from = kColRecved - 1;
-    out.replace(from, last - from + 1, fresh, from, last - from + 1);
-  }
-  return out;
+  if (last != std::string_view::npos && last >= from) stored.replace(from, last - from + 1, fresh.substr(from, last - from + 1));
 }
 
 // Own objects are kept from other stations' reports when the table is
 // shared between a MASTER and its SLAVEs.
-bool ProtectedOwnObject(const Lork& lk, const std::string& stored) {
+bool ProtectedOwnObject(const Lork& lk, std::string_view stored) {
   if (!core::On(lk.cfg.masterSlaveRole)) return false;
   const char type = stored[kColEntryMark - 1];
   return type == '+' || type == '_';
@@ -89,7 +85,7 @@ void AppendTrackHistory(Lork& lk, const std::string& rec) {
     for (int i = 1; i < kTrackLimit; ++i) st.TrackHistory[i] = st.TrackHistory[i + 1];
     --st.trackCount;
   }
-  st.TrackHistory[++st.trackCount] = PadTo(rec, kTrackWidth);
+  AssignPadded(st.TrackHistory[++st.trackCount], rec, kTrackWidth);
 }
 
 std::string TwoDigits(long v) {
@@ -115,8 +111,7 @@ double PositChangeTest(Lork& lk, std::string_view newRec) {
   auto& st = lk.stations;
   const int slot = st.curPosit;
   if (slot < 0 || slot >= static_cast<int>(st.PositsTable.size())) return 2;
-  const std::string n = PadTo(newRec, kPositWidth);
-  const std::string p = PadTo(st.PositsTable[slot], kPositWidth);
+  const Padded<kPositWidth> n(newRec), p(st.PositsTable[slot]);
 
   const bool fine = core::On(lk.cfg.posFilterFine);
   double d = fine ? 0.005 : 0.04;
@@ -125,11 +120,11 @@ double PositChangeTest(Lork& lk, std::string_view newRec) {
   if (fine && (sym == '_' || sym == 'W' || sym == '\\')) d = 2;
 
   auto moved = [&](int first, int last) {
-    return std::fabs(Val(Cols(n, first, last)) - Val(Cols(p, first, last))) > d + kFilterMargin;
+    return std::fabs(Val(ColsView(n, first, last)) - Val(ColsView(p, first, last))) > d + kFilterMargin;
   };
   double result = d;
   if (moved(kColLat, 32) || moved(kColLon, 42) ||
-      RTrim(Mid(n, kColComment)) != RTrim(Mid(p, kColComment)))
+      RTrimView(MidView(n, kColComment)) != RTrimView(MidView(p, kColComment)))
     result = 2;
   if (result > 1 && p[kColMark - 1] == 'A') st.alarmPosit = slot;
   return result;
@@ -139,21 +134,30 @@ void StorePosit(Lork& lk) {
   auto& st = lk.stations;
   const int slot = st.curPosit;
   if (slot < 0 || slot > std::min(st.positCount, kMaxPosits)) return;
-  const std::string fresh = PadTo(st.NewPosit, kPositWidth);
+  const Padded<kPositWidth> fresh(st.NewPosit);
   if (GarbledPosition(fresh)) return;
 
   const double change = PositChangeTest(lk, fresh);
-  const std::string old = PadTo(st.PositsTable[slot], kPositWidth);
-  const std::string stored = ProtectedOwnObject(lk, old) ? old : MergeReport(old, fresh);
+  std::string& rec = st.PositsTable[slot];
+  const bool plot = !lk.core.dozing && (lk.core.screenName == "MAP" || lk.core.hasSecondPage);
+  // The old report only for erasing its plot.
+  std::string old;
+  if (plot) old = PadTo(rec, kPositWidth);
+  AssignPadded(rec, rec, kPositWidth);
   // The table holds the new report before the map is touched, so a redraw
   // forced by the auto-track rule already shows the station where it is.
-  st.PositsTable[slot] = stored;
+  if (!ProtectedOwnObject(lk, rec)) MergeReport(rec, fresh);
 
-  if (!lk.core.dozing && (lk.core.screenName == "MAP" || lk.core.hasSecondPage))
-    UpdatePlot(lk, old, stored);
-  if (change > 1) AppendTrackHistory(lk, stored);
-  if (lk.core.screenName == "POSITS" || lk.core.hasSecondPage)
-    receive::ShowListLine(lk, stored, " Pos");
+  // What was stored, whatever the map's redraw may do to the table.
+  std::string copy;
+  const std::string* stored = &rec;
+  if (plot) {
+    copy = rec;
+    stored = &copy;
+    UpdatePlot(lk, old, copy);
+  }
+  if (change > 1) AppendTrackHistory(lk, *stored);
+  if (lk.core.screenName == "POSITS" || lk.core.hasSecondPage) receive::ShowListLine(lk, *stored, " Pos");
 }
 
 namespace {

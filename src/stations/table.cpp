@@ -44,6 +44,17 @@ int FindKey(const std::array<std::string, N>& table, int last, std::string_view 
   return -1;
 }
 
+// Slots first+1..last move down by one and slot first comes out at last,
+// as std::rotate by one does it, by moves alone: records are strings, and
+// a full table turns this over on nearly every new station.
+template <class Table>
+void ShiftDown(Table& table, int first, int last) {
+  if (first >= last) return;
+  auto out = std::move(table[first]);
+  for (int i = first; i < last; ++i) table[i] = std::move(table[i + 1]);
+  table[last] = std::move(out);
+}
+
 // Counts read back from a backup are not trusted to stay in range.
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -157,12 +168,9 @@ void RemovePosit(Lork& lk, int slot) {
   if (slot >= 0 && slot <= st.positCount) {
     // Moved down by one, not copied: the slot that comes out last is the
     // vacated one, blanked below.
-    const auto rotate = [&](auto& table) {
-      std::rotate(table.begin() + slot, table.begin() + slot + 1, table.begin() + st.positCount + 2);
-    };
-    rotate(st.PositsTable);
-    rotate(st.positNextSend);
-    rotate(st.positSendPeriod);
+    ShiftDown(st.PositsTable, slot, st.positCount + 1);
+    ShiftDown(st.positNextSend, slot, st.positCount + 1);
+    ShiftDown(st.positSendPeriod, slot, st.positCount + 1);
   }
   // The vacated slot must not keep a copy of the last station.
   st.PositsTable[st.positCount + 1] = BlankRecord(kPositWidth);
@@ -199,13 +207,10 @@ void AddLatest(Lork& lk, std::string_view unit) {
     st.latestCount = kMaxLatest;
     // The oldest goes: the rest move down by one (moved, not copied) and
     // the last slot, written below, is free.
-    const auto shift = [&](auto& table) {
-      std::rotate(table.begin() + 1, table.begin() + 2, table.begin() + kMaxLatest + 1);
-    };
-    shift(st.LatestTable);
-    if (!core::On(lk.cfg.dxClusterMode)) shift(st.PathTable);
+    ShiftDown(st.LatestTable, 1, kMaxLatest);
+    if (!core::On(lk.cfg.dxClusterMode)) ShiftDown(st.PathTable, 1, kMaxLatest);
     for (int c = 1; c <= st.hourCount && c < static_cast<int>(st.HeardCounts.size()); ++c)
-      shift(st.HeardCounts[c]);
+      ShiftDown(st.HeardCounts[c], 1, kMaxLatest);
   }
   const int slot = st.latestCount;
   st.curLatest = slot;
@@ -244,7 +249,7 @@ void AddAllLine(Lork& lk, std::string_view line) {
     }
     st.allCount = kMaxAll;
     // Moved, not copied: the slot that comes out last is written below.
-    std::rotate(st.AllTable.begin() + 1, st.AllTable.begin() + 2, st.AllTable.begin() + kMaxAll + 1);
+    ShiftDown(st.AllTable, 1, kMaxAll);
   }
   st.AllTable[st.allCount] = PadTo(line, kAllWidth);
   if (logging && f.unloggedLines >= kMaxAll) f.logSaveRequest = true;
