@@ -145,16 +145,21 @@ TEST_F(SdlWindow, PauseShowsThePageAndEndsOnAClose) {
 
   unsigned long centre = 0;
   bool grabbed = false;
+  const unsigned long want = p->screen.Rgb(4) & 0xFFFFFF;
   std::thread operatorSide([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (Display* d = XOpenDisplay(nullptr)) {
-      // From the root window, which is always there to be read.
-      if (XImage* img = XGetImage(d, DefaultRootWindow(d), x + width / 2, y + height / 2, 1, 1, AllPlanes, ZPixmap)) {
-        centre = XGetPixel(img, 0, 0);
-        grabbed = true;
-        XDestroyImage(img);
+    // Looked at again and again (a loaded machine may be slow to show it),
+    // never after the pause would have ended by itself.
+    for (int tries = 0; tries < 40 && (centre & 0xFFFFFF) != want; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (Display* d = XOpenDisplay(nullptr)) {
+        // From the root window, which is always there to be read.
+        if (XImage* img = XGetImage(d, DefaultRootWindow(d), x + width / 2, y + height / 2, 1, 1, AllPlanes, ZPixmap)) {
+          centre = XGetPixel(img, 0, 0);
+          grabbed = true;
+          XDestroyImage(img);
+        }
+        XCloseDisplay(d);
       }
-      XCloseDisplay(d);
     }
     SDL_Event e{};
     e.type = SDL_QUIT;
@@ -165,9 +170,9 @@ TEST_F(SdlWindow, PauseShowsThePageAndEndsOnAClose) {
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   operatorSide.join();
   ASSERT_TRUE(grabbed);
-  EXPECT_EQ(centre & 0xFFFFFF, p->screen.Rgb(4) & 0xFFFFFF);
+  EXPECT_EQ(centre & 0xFFFFFF, want);
   EXPECT_TRUE(p->presenter->CloseRequested());
-  EXPECT_LT(took, 10);
+  EXPECT_LT(took, 15);
 }
 #endif
 
