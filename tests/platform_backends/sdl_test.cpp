@@ -104,6 +104,12 @@ TEST_F(SdlWindow, OpensPresentsAndTracksTheMouse) {
     EXPECT_FALSE(p->presenter->CloseRequested());
     EXPECT_EQ(p->keyboard->Poll(), "");
     EXPECT_TRUE(p->mouse->Reset());
+    // The X server's own report of where the pointer was when the window
+    // appeared may come late on a loaded machine: let it pass first.
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      p->presenter->Present(p->screen);
+    }
     p->mouse->SetPosition(321, 175);
     p->presenter->Present(p->screen);
     MouseState m = p->mouse->State();
