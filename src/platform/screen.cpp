@@ -301,12 +301,15 @@ bool Screen::DrawGlyph(int row, int col, uint8_t ch) {
   const uint64_t fg = ones * static_cast<uint8_t>(fgc);
   const uint64_t bg = ones * static_cast<uint8_t>(bgc);
   uint8_t* dst = Active() + static_cast<size_t>((row - 1) * charHeight_) * kWidth + (col - 1) * 8;
-  int glyphRows = std::min(charHeight_, font.Height());
-  for (int y = 0; y < charHeight_; ++y, dst += kWidth) {
-    uint64_t mask = y < glyphRows ? kExpand[glyph[y]] : 0;
-    uint64_t v = (fg & mask) | (bg & ~mask);
+  const int glyphRows = std::min(charHeight_, font.Height());
+  // bg ^ ((fg ^ bg) & mask) is the blend in one operation less.
+  const uint64_t diff = fg ^ bg;
+  int y = 0;
+  for (; y < glyphRows; ++y, dst += kWidth) {
+    const uint64_t v = bg ^ (diff & kExpand[glyph[y]]);
     std::memcpy(dst, &v, 8);
   }
+  for (; y < charHeight_; ++y, dst += kWidth) std::memcpy(dst, &bg, 8);
   mirror_[active_][cell] = ch;
   return true;
 }
@@ -469,7 +472,8 @@ void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t
   const int64_t x0 = xMajor ? major0 : minor0, y0 = xMajor ? minor0 : major0;
   const ptrdiff_t stepMajor = xMajor ? sMajor : sMajor * kWidth;
   const ptrdiff_t stepMinor = xMajor ? sMinor * kWidth : sMinor;
-  DirtyRows(y0, xMajor ? minorAt(k1) : major1 + sMajor * k1);
+  // A whole line ends at its end point; only a clipped one needs the step.
+  DirtyRows(y0, onPage && k1 == count - 1 ? y2 : xMajor ? minorAt(k1) : major1 + sMajor * k1);
   uint8_t* p = Active() + y0 * kWidth + x0;
   if (style == 0xFFFF && steps.dMinor == 0) {
     // Solid and straight, the frames and boxes of every screen: a span.

@@ -217,8 +217,8 @@ void UpdateLists(Lork& lk, const std::string& line) {
   if (st.curLatest < 0) return;
   if (!core::On(lk.cfg.dxClusterMode)) {
     std::string& path = st.PathTable[st.curLatest];
-    path = PadTo(path, stations::kPathWidth);
-    SetCols(path, 2, PadTo(Left(line, rx.colonPos), stations::kPathWidth - 1));
+    AssignPadded(path, path, stations::kPathWidth);
+    SetCols(path, 2, Padded<stations::kPathWidth - 1>(std::string_view(line).substr(0, std::max(rx.colonPos, 0))));
     const int star = HeaderStar(line, rx.colonPos);
     if (star == 0 || star < rx.sourceLen) path[0] = '*';
   }
@@ -262,10 +262,15 @@ void LatestText(Lork& lk) {
   if (!rx.beaconPending || st.curLatest <= 0 || rx.objectFlag) return;
   std::string& latest = st.LatestTable[st.curLatest];
   const int rem = rx.lineLen - rx.colonPos;
-  const bool repeat = Right(rx.beaconText, rem) == Right(RTrim(latest), rem);
+  const auto right = [rem](std::string_view t) {
+    return rem <= 0 ? std::string_view() : t.substr(t.size() - std::min<size_t>(t.size(), static_cast<size_t>(rem)));
+  };
+  const bool repeat = right(rx.beaconText) == right(RTrimView(latest));
   rx.textRepeated = repeat;
   rx.rxStatus = "BCN:";
-  latest = PadTo(rx.fromCall + " " + st.stampRecved + rx.beaconText, stations::kLatestWidth);
+  // Written in the entry's own buffer.
+  latest.assign(rx.fromCall).append(" ").append(st.stampRecved).append(rx.beaconText);
+  AssignPadded(latest, latest, stations::kLatestWidth);
   const bool listed = TypeFilter(lk) || AnyModeActive(lk);
   if (!core::On(lk.cfg.dxClusterMode) && !repeat && listed) {
     stations::AddAllLine(lk, latest);

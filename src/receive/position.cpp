@@ -104,13 +104,14 @@ void Posit(Lork& lk, std::string_view line, char typeChar, std::string_view stam
 
   if (st.curLatest > 0 && st.curLatest <= stations::kMaxLatest && !rx.objectFlag) {
     std::string& latest = st.LatestTable[static_cast<size_t>(st.curLatest)];
-    const std::string stored = RTrim(latest);
+    const std::string_view stored = RTrimView(latest);
     if (stored.ends_with("NEW")) {
       rx.beaconText = text;
       rx.beaconPending = true;
     }
     // An unchanged text still shows when it was last heard.
-    if (Right(stored, rem) == Right(text, rem)) SetCols(latest, stations::kColRecved, st.stampDDHHMM);
+    const auto right = [rem](std::string_view t) { return t.substr(t.size() - std::min<size_t>(t.size(), rem)); };
+    if (right(stored) == right(text)) SetCols(latest, stations::kColRecved, st.stampDDHHMM);
   }
 }
 

@@ -17,8 +17,6 @@ namespace lork::stations {
 
 namespace {
 
-std::string Unit9(std::string_view unit) { return PadTo(unit, 9); }
-
 // A station's key as the records hold it: 9 characters, blank-padded.
 struct Key9 {
   explicit Key9(std::string_view unit) {
@@ -140,8 +138,10 @@ void AddPosit(Lork& lk, std::string_view unit) {
   }
   const int slot = ++st.positCount;
   st.curPosit = slot;
-  st.PositsTable[slot] = PadTo(Unit9(unit) + " " + PadTo(st.stampRecved, 7) + std::string(kFreshPosit),
-                               kPositWidth);
+  // Built in the slot's own buffer: a busy channel adds stations all the time.
+  std::string& rec = st.PositsTable[slot];
+  rec.assign(Padded<9>(unit)).append(" ").append(Padded<7>(st.stampRecved)).append(kFreshPosit);
+  AssignPadded(rec, rec, kPositWidth);
   st.positNextSend[slot] = 0;
   st.positSendPeriod[slot] = 8;
 }
@@ -173,7 +173,7 @@ void RemovePosit(Lork& lk, int slot) {
     ShiftDown(st.positSendPeriod, slot, st.positCount + 1);
   }
   // The vacated slot must not keep a copy of the last station.
-  st.PositsTable[st.positCount + 1] = BlankRecord(kPositWidth);
+  AssignPadded(st.PositsTable[st.positCount + 1], "", kPositWidth);
   st.positNextSend[st.positCount + 1] = 0;
   st.positSendPeriod[st.positCount + 1] = 0;
 
@@ -214,8 +214,10 @@ void AddLatest(Lork& lk, std::string_view unit) {
   }
   const int slot = st.latestCount;
   st.curLatest = slot;
-  st.LatestTable[slot] = PadTo(Unit9(unit) + " " + PadTo(st.stampRecved, 7) + text, kLatestWidth);
-  st.PathTable[slot] = BlankRecord(kPathWidth);
+  std::string& rec = st.LatestTable[slot];
+  rec.assign(Padded<9>(unit)).append(" ").append(Padded<7>(st.stampRecved)).append(text);
+  AssignPadded(rec, rec, kLatestWidth);
+  AssignPadded(st.PathTable[slot], "", kPathWidth);
   // A new station starts with no packets heard, whatever the slot held.
   for (auto& col : st.HeardCounts) col[slot] = 0;
 }
