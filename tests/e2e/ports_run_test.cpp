@@ -23,6 +23,11 @@
 #include "loopback_tnc.h"
 #include "lork_run.h"
 
+// Last: its macros (None, Status, ...) must not meet our names.
+#if defined(LORK_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
+
 extern char** environ;
 
 namespace lork::e2e {
@@ -240,40 +245,61 @@ TEST_F(PortsRun, SignalEndLeavesTheTncBeaconAlone) {
   EXPECT_NE(raw.find("AUTOLF ON"), std::string::npos) << raw;
 }
 
+// An X server of the test's own (Xvfb), ended with the object at the
+// latest.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    if (::posix_spawn(&pid_, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    ::close(fds[1]);
+    std::string number;
+    for (int i = 0; pid_ > 0 && i < 100 && (number.empty() || number.back() != '\n'); ++i) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) != 1) continue;
+      char c;
+      if (::read(fds[0], &c, 1) != 1) break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (!number.empty() && number.back() == '\n') display_ = ":" + number.substr(0, number.size() - 1);
+  }
+  ~OwnXServer() { Stop(); }
+  // ":N", or "" when there is none.
+  const std::string& display() const { return display_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
 // An X server of the test's own, ended under a window that shows the
 // station: the run ends as on SIGTERM, with its backup, not with Xlib's
 // exit code 1.
 TEST_F(PortsRun, LosingTheDisplayEndsAsOnSigterm) {
   if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::string fd = std::to_string(fds[1]);
-  char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
-                  const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-  pid_t xvfb = -1;
-  ASSERT_EQ(::posix_spawn(&xvfb, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ), 0);
-  ::close(fds[1]);
-  std::string display;
-  for (int i = 0; i < 100 && (display.empty() || display.back() != '\n'); ++i) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 100) != 1) continue;
-    char c;
-    if (::read(fds[0], &c, 1) != 1) break;
-    display += c;
-  }
-  ::close(fds[0]);
-  ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
-  display.pop_back();
+  OwnXServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb gave no display";
 
-  std::thread ender([xvfb] {
+  std::thread ender([&x] {
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
+    x.Stop();
   });
   RunSpec how;
   how.args = {"--dir", "station"};
   how.cwd = t_.path();
-  how.env = {{"DISPLAY", ":" + display}, {"SDL_AUDIODRIVER", "dummy"}};
+  how.env = {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}};
   how.timeLimitSeconds = 30;
   RunResult r = RunLork(how);
   ender.join();
@@ -281,6 +307,76 @@ TEST_F(PortsRun, LosingTheDisplayEndsAsOnSigterm) {
   EXPECT_NE(r.err.find("lork: the display has gone: ending as on SIGTERM"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(Station() / "BAKS" / "BACKUP.BK"));
 }
+
+#if defined(LORK_HAVE_X11)
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window that went meanwhile
+
+// Closes the window named LORK on `display` as a desktop's close button
+// does, `after` seconds after it has appeared; false when none appeared
+// within `seconds`.
+bool CloseLorkWindow(const std::string& display, double seconds, double after) {
+  XSetErrorHandler(&IgnoreXError);
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  ::Window lork = 0;
+  const auto until = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+  while (lork == 0 && Steady::now() < until) {
+    ::Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
+      for (unsigned i = 0; i < n && lork == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, kids[i], &name) && name) {
+          if (std::string(name) == "LORK") lork = kids[i];
+          XFree(name);
+        }
+      }
+      if (kids) XFree(kids);
+    }
+    if (lork == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (lork != 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(after));
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = lork;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, lork, False, NoEventMask, &e);
+    XFlush(d);
+  }
+  XCloseDisplay(d);
+  return lork != 0;
+}
+
+// Closing the window while the TNC is being set up ends the run there and
+// then, as a close does at any other time: the backup is written, and the
+// rest of a long set-up is not waited out.
+TEST_F(PortsRun, ClosingTheWindowDuringTheTncSetUpEndsTheRun) {
+  OwnXServer x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  std::string commands;
+  for (int i = 0; i < 1000; ++i) commands += "ECHO OFF\r\n";  // most of a minute of pauses
+  WriteFile(Station() / "SYSTEM" / "initTAPR.tnc", commands);
+
+  bool closed = false;
+  std::thread desktop([&] { closed = CloseLorkWindow(x.display(), 20, 1.5); });
+  RunSpec how;
+  how.args = {"--dir", "station"};
+  how.cwd = t_.path();
+  how.env = {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}};
+  const auto start = Steady::now();
+  RunResult r = RunLork(how);
+  const double took = std::chrono::duration<double>(Steady::now() - start).count();
+  desktop.join();
+  ASSERT_TRUE(closed) << "no LORK window showed";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_LT(took, 20) << "the close waited for the end of the set-up";
+  EXPECT_TRUE(fs::exists(Station() / "BAKS" / "BACKUP.BK"));
+}
+#endif
 
 }  // namespace
 }  // namespace lork::e2e

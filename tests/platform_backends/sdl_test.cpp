@@ -145,9 +145,12 @@ TEST_F(SdlWindow, PauseShowsThePageAndEndsOnAClose) {
   p->screen.FillBox(0, 0, Screen::kWidth - 1, 349, 4);
   SDL_Window* w = NewestWindow();
   ASSERT_NE(w, nullptr);
-  int x = 0, y = 0, width = 0, height = 0;
+  // Away from the middle, where windows of tests running beside this one
+  // open, and on top.
+  SDL_SetWindowPosition(w, 0, 0);
+  SDL_RaiseWindow(w);
+  int x = 0, y = 0;
   SDL_GetWindowPosition(w, &x, &y);
-  SDL_GetWindowSize(w, &width, &height);
 
   unsigned long centre = 0;
   bool grabbed = false;
@@ -159,7 +162,7 @@ TEST_F(SdlWindow, PauseShowsThePageAndEndsOnAClose) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       if (Display* d = XOpenDisplay(nullptr)) {
         // From the root window, which is always there to be read.
-        if (XImage* img = XGetImage(d, DefaultRootWindow(d), x + width / 2, y + height / 2, 1, 1, AllPlanes, ZPixmap)) {
+        if (XImage* img = XGetImage(d, DefaultRootWindow(d), x + 100, y + 100, 1, 1, AllPlanes, ZPixmap)) {
           centre = XGetPixel(img, 0, 0);
           grabbed = true;
           XDestroyImage(img);
