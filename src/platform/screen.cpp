@@ -304,12 +304,21 @@ bool Screen::DrawGlyph(int row, int col, uint8_t ch) {
   const int glyphRows = std::min(charHeight_, font.Height());
   // bg ^ ((fg ^ bg) & mask) is the blend in one operation less.
   const uint64_t diff = fg ^ bg;
-  int y = 0;
-  for (; y < glyphRows; ++y, dst += kWidth) {
-    const uint64_t v = bg ^ (diff & kExpand[glyph[y]]);
-    std::memcpy(dst, &v, 8);
+  auto rows = [&](int n) {
+    for (int y = 0; y < n; ++y) {
+      const uint64_t v = bg ^ (diff & kExpand[glyph[y]]);
+      std::memcpy(dst + static_cast<size_t>(y) * kWidth, &v, 8);
+    }
+  };
+  // The two cell heights with a font of their own height, unrolled.
+  if (glyphRows == 14 && charHeight_ == 14) {
+    rows(14);
+  } else if (glyphRows == 8 && charHeight_ == 8) {
+    rows(8);
+  } else {
+    rows(glyphRows);
+    for (int y = glyphRows; y < charHeight_; ++y) std::memcpy(dst + static_cast<size_t>(y) * kWidth, &bg, 8);
   }
-  for (; y < charHeight_; ++y, dst += kWidth) std::memcpy(dst, &bg, 8);
   mirror_[active_][cell] = ch;
   return true;
 }

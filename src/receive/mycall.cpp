@@ -71,7 +71,7 @@ int MyCall(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
   const std::string& own = lk.stations.PositsTable[0];
   rx.rxStatus = "To?";
-  rx.fromCall = Spaces(9);
+  rx.fromCall.assign(9, ' ');
   rx.destType.clear();
   rx.colonPos = 0;
   int ok = kReject;
@@ -89,15 +89,15 @@ int MyCall(Lork& lk, std::string& line) {
   const int colonPos = rx.colonPos;
   const int star = HeaderStar(line, colonPos);
 
-  std::string source = Left(line, sourceLen);
-  if (star == sourceLen) source.pop_back();
+  std::string_view source = std::string_view(line).substr(0, static_cast<size_t>(sourceLen));
+  if (star == sourceLen) source.remove_suffix(1);
   if (core::On(lk.cfg.directOnly) && star > sourceLen) {
     rx.rxStatus = "Via?";
     return kReject;
   }
-  rx.fromCall = PadTo(source, 9);
+  AssignPadded(rx.fromCall, source, 9);
 
-  if (rx.fromCall == Cols(own, 1, 9) && lk.cfg.masterSlaveRole == 0) {
+  if (rx.fromCall == ColsView(own, 1, 9) && lk.cfg.masterSlaveRole == 0) {
     rx.rxStatus = "My:";
     lk.tx.lastOwnHeard = lk.pf.clock.Now();
     if (core::On(lk.cfg.spaceMode) && star > sourceLen + 2 && star < colonPos) SpaceSuccess(lk);
@@ -134,16 +134,19 @@ int MyCall(Lork& lk, std::string& line) {
   };
   if (const int comma = nearMark(","); comma > 0) tl = comma - rx.sourceLen;
   if (const int slash = nearMark("/"); slash > 0) tl = slash - rx.sourceLen;
-  lk.core.traceText = "In MyCall:j=" + NumText(rx.sourceLen) + " and TL=" + NumText(tl);
+  // Built in place: this runs for every line.
+  std::string& trace = lk.core.traceText;
+  trace.assign("In MyCall:j=").append(NumText(rx.sourceLen)).append(" and TL=").append(NumText(tl));
 
   if (rx.myCallTrim.empty()) rx.myCallTrim = RTrim(Cols(own, 1, 9));
-  if (!rx.myCallTrim.empty() && Mid(line, destStart, tl - 2) == rx.myCallTrim) {
+  if (!rx.myCallTrim.empty() && MidView(line, destStart, tl - 2) == rx.myCallTrim) {
     std::string reply;
     MsgToMe(lk, line, rx.fromCall + Info(lk, line, 1, 67), reply);
   }
 
-  rx.destType = Mid(line, destStart, 2);
-  const std::string dest = Mid(line, destStart, colonPos - destStart);
+  rx.destType.assign(MidView(line, destStart, 2));
+  // The line is not changed below: the destination is looked at in place.
+  const std::string_view dest = MidView(line, destStart, colonPos - destStart);
 
   if (Left(dest, 4) == "DGPS") {
     core::TopNotice(lk, "DGPS ACTIVE ON FREQ", 11);
