@@ -8,6 +8,7 @@
 #include "core/lork.h"
 #include "core/text.h"
 #include "map/symbols.h"
+#include "platform/rounding.h"
 
 namespace lork::map {
 namespace {
@@ -36,7 +37,7 @@ constexpr double kFar = 8000;
 constexpr int kPictureReach = 24;
 
 bool Near(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
-int Px(double v) { return static_cast<int>(std::lround(v)); }
+int Px(double v) { return static_cast<int>(platform::RoundHalfAway(v)); }
 
 // A colour argument as a palette index; nonsense gives white.
 int ColourIndex(double colour) {

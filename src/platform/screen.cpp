@@ -10,6 +10,7 @@
 
 #include "platform/fill.h"
 #include "platform/font.h"
+#include "platform/rounding.h"
 #include "platform/vector_draw.h"
 
 namespace lork::platform {
@@ -556,8 +557,8 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
   if (!(aspect > 0) || std::isinf(aspect)) aspect = StandardAspect();
   const double rxf = aspect > 1 ? radius / aspect : radius;
   const double ryf = aspect > 1 ? radius : radius * aspect;
-  const int64_t rx = std::llround(rxf), ry = std::llround(ryf);
-  const int64_t ox = std::llround(cx), oy = std::llround(cy);
+  const int64_t rx = RoundHalfAway(rxf), ry = RoundHalfAway(ryf);
+  const int64_t ox = RoundHalfAway(cx), oy = RoundHalfAway(cy);
   const uint8_t c = static_cast<uint8_t>(MapColour(colour));
 
   bool radiusStart = false, radiusEnd = false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "platform/rounding.h"
+
 namespace lork::platform {
 
 namespace {
@@ -112,7 +114,7 @@ class Turn {
 }  // namespace
 
 int PenPixel(double v) {
-  double r = std::floor(v + 0.5);
+  double r = FloorOf(v + 0.5);
   if (!(r > -2147483648.0)) return INT32_MIN;  // also NaN
   if (r > 2147483647.0) return INT32_MAX;
   return static_cast<int>(r);

@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "platform/rounding.h"
 #include "platform/vector_draw.h"
 #include "screen_fixture.h"
 
@@ -175,6 +176,26 @@ TEST_F(ScreenTest, TextDrawnAgainDrawsFromItsNewPlace) {
   ASSERT_TRUE(screen.Draw("u2"));
   EXPECT_EQ(screen.Point(400, 98), 14);
   EXPECT_EQ(screen.Point(398, 100), 0);
+}
+
+TEST(Rounding, SameAsTheLibrary) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
+                                7.999999999999999, -3.0000000000000004, 319.5, -8000.5, 1e15 + 0.5, 4.5e18,
+                                -9.3e18, 1e300, std::nan(""), INFINITY, -INFINITY};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> near(-1e4, 1e4);
+  for (int i = 0; i < 2000; ++i) values.push_back(near(rng));
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    if (std::isfinite(v) && std::fabs(v) < 9e18) EXPECT_EQ(RoundHalfAway(v), std::llround(v));
+    const double f = FloorOf(v), want = std::floor(v);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(f));
+    } else {
+      EXPECT_EQ(f, want);
+      EXPECT_EQ(std::signbit(f), std::signbit(want));
+    }
+  }
 }
 
 TEST_F(ScreenTest, RandomBytesNeverHangOrStray) {
