@@ -78,6 +78,9 @@ void DrawLines(Lork& lk, int slot, double xFactor, double yFactor, double origin
         double x, y;
         pixel(k, x, y);
         const int ix = ToPixel(x), iy = ToPixel(y);
+        // A point on the pixel before adds nothing: solid, the pixel is set
+        // already; dashed, a line's first pixel is in a gap.
+        if (ix == lastX && iy == lastY) continue;
         s.Line(lastX, lastY, ix, iy, colour, style);
         lastX = ix, lastY = iy;
       }
