@@ -1,9 +1,15 @@
 // Track replay files of any bytes: a history, a backup's positions or an
 // NMEA log (by the first byte), replayed to their end over the shipped map.
 // Every report drawn is a whole record and the tables keep their shape.
+//
+// Input: a byte of switches (its value mod 3: the kind of file; bit 7:
+// follow nobody, else W1AW; bit 6: the first line holds the keys pressed
+// during the replay, a NUL and the byte after it an extended key), then
+// the file.
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/prompts.h"
@@ -66,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Shown shown = Show(lk);
   lk.cfg = shown.cfg;
   lk.core = shown.core;
+  // A pause whose second press a map redraw took waits for the operator:
+  // the run's time limit ends it, as it would end the program.
+  lk.core.runLastNow = -1;
+  lk.core.runElapsed = 0;
+  lk.core.runLimit = 120;
   lk.map = shown.map;
   lk.files = shown.files;
   lk.stations = shown.stations;
@@ -74,15 +85,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The callsign question: follow nobody, or the first station of the file.
   auto* keys = platform::headless::QueueKeysOf(pc);
   if (keys != nullptr) keys->Type((data[0] & 0x80) != 0 ? "\r" : "W1AW\r");
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  bool paused = false;
+  if ((data[0] & 0x40) != 0) {
+    const size_t nl = rest.find('\n');
+    const std::string_view typed = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    for (size_t k = 0; keys != nullptr && k < typed.size(); ++k) {
+      std::string key(1, typed[k]);
+      if (key[0] == '\0' && k + 1 < typed.size()) key += typed[++k];
+      keys->Push(key);
+      // A pause waits for the operator: it is ended at once.
+      if (key == "P" || key == "p") {
+        keys->Push(key);
+        paused = true;
+      }
+    }
+  }
   // The file's name was asked on the text page, as the program does.
   core::TextScreen(lk);
-  platform::InFile file(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  platform::InFile file{std::string(rest)};
   int drawn = 0;
   files::ReplayLoop(lk, &file, kind, [&](Lork&, const std::string& rec) {
     fuzz::Check(rec.size() == stations::kPositWidth);
     ++drawn;
   });
-  fuzz::Check(drawn <= static_cast<int>(size));
+  // Each line is drawn once at most; a paused replay draws its report anew.
+  fuzz::Check(paused || drawn <= static_cast<int>(size));
   fuzz::Check(!lk.core.endProgram);
   fuzz::CheckTables(lk);
   while (keys != nullptr && !keys->Poll().empty()) {
