@@ -18,12 +18,14 @@ cp "$T/cap.txt" "$T/station/cap.txt"
 now() { date +%s.%N; }
 # First-run answers with the capture as the TNC port; the run ends soon
 # after the file is read, since the program's clock moves only while idle.
+# The clock still moves a little between passes, so the end is set well
+# past the time a long capture takes: too short, it cuts the capture off.
 run() {
   rm -f "$T/station/CFIGacar.LRK"
   printf 'wait 1\ntext n0call\nenter\ntext FILE:%s\nenter\nenter\nenter\nenter\nenter\nenter\nenter\nenter\n' "$1" > "$T/keys"
   local t0 t1
   t0=$(now)
-  "$LORK" --headless --dir "$T/station" --keys "$T/keys" --exit-after 30 > /dev/null 2>&1
+  "$LORK" --headless --dir "$T/station" --keys "$T/keys" --exit-after 3000 > /dev/null 2>&1
   t1=$(now)
   echo "$t0 $t1" | awk '{printf "%.3f", $2 - $1}'
 }
