@@ -27,6 +27,9 @@ platform::Platform& Pc() { return fuzz::SharedPlatform("lork-tnclines-fuzz", 23 
 // What a stored line may be at most: the cutter's limit (a line the time-out
 // delivers holds what had come, cut the same way).
 constexpr size_t kMaxLine = tnc::kMaxTncLine;
+// What a buffer may hold at most: an unfinished line and one read of the
+// port (4096 bytes) behind it, which may hold several lines.
+constexpr size_t kMaxHeld = kMaxLine + 4096 + 1;
 
 }  // namespace
 
@@ -109,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pc.clock.Advance(len);
         break;
     }
-    fuzz::Check(t.tncBuffer.Size() <= kMaxLine + 1);
+    fuzz::Check(t.tncBuffer.Size() <= kMaxHeld);
     fuzz::Check(t.heldLines.size() <= tnc::kMaxHeldLines);
-    fuzz::Check(t.port2Buffer.Size() <= tnc::kMaxPort2Frame + 1);
+    fuzz::Check(t.port2Buffer.Size() <= tnc::kMaxPort2Frame + 4096 + 1);
   }
   tnc::ReceiveLoop(lk);
   fuzz::Check(handled <= size + 1);
