@@ -235,7 +235,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
     colour = 9;
     // The relay mark of the record drawn, whichever station was heard last.
     if (rec[79] == 'w') colour = 10;
-    special::WxAlarmTest(lk, rec, colour);
+    special::WxLimitTest(lk, rec, colour);
     if (lk.cfg.wxDisplayMode != 0) {
       const std::string wx = receive::WxSummary(lk, Cols(rec, 44, 80));
       std::string t = lk.cfg.wxDisplayMode == 9 ? Mid(wx, 12, 5) : Cols(rec, 21, 25);

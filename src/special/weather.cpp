@@ -170,10 +170,14 @@ void WxAlarmsMenu(Lork& lk) {
 
 void WxAlarmTest(Lork& lk, std::string_view text, int& code) {
   const auto& st = lk.stations;
-  const auto& cfg = lk.cfg;
   const int cur = st.curPosit;
   if (cur >= 0 && cur < static_cast<int>(st.PositsTable.size()) && Cols(st.PositsTable[static_cast<size_t>(cur)], 80, 80) == "w")
     code = 10;
+  WxLimitTest(lk, text, code);
+}
+
+void WxLimitTest(Lork& lk, std::string_view text, int& code) {
+  const auto& cfg = lk.cfg;
   const auto pos = stations::RecordToLatLon(text);
   const double half = cfg.wxAlarmRange / 60;
   if (!(std::fabs(pos.lat - cfg.mapCentreLat) < half && std::fabs(pos.lon - cfg.mapCentreLon) < half)) return;

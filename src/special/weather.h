@@ -47,5 +47,8 @@ bool WxAnswerFits(int question, std::string_view answer, bool metric);
 // ":": sets `code` to 10 (a wide-area weather relay) or 12 (a limit passed
 // near the map centre), otherwise leaves it as it was.
 void WxAlarmTest(Lork& lk, std::string_view text, int& code);
+// The limit rules alone (code 12). The map colours a relay by the mark of
+// the record it draws: the slot last heard is some other station's.
+void WxLimitTest(Lork& lk, std::string_view text, int& code);
 
 }  // namespace lork::special

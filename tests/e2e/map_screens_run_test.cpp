@@ -5,57 +5,21 @@
 // missing, and an error text too long for its place on the status line.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "core/lork.h"
 #include "core/text.h"
-#include "files/settings.h"
-#include "lork_run.h"
-#include "platform/platform.h"
+#include "station_run.h"
 
 namespace lork::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Rows 1-based, always at least 25 of them.
-std::vector<std::string> Rows(const std::string& text) {
-  std::vector<std::string> rows = TextLines(text);
-  rows.resize(std::max<size_t>(rows.size(), 25));
-  rows.insert(rows.begin(), std::string());
-  return rows;
-}
-
-// The demo view (38.9 N 76.5 W, range 64) without a TNC.
-class MapScreensRun : public ::testing::Test {
+class MapScreensRun : public StationRun {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(InitStation(t.path()));
-    platform::Platform pf(platform::Adapter::Ega(), station(), platform::Clock());
-    Lork lk(pf);
-    files::ApplyDefaults(lk);
-    files::ApplyDemoSettings(lk);
-    lk.cfg.tncPortName = "NONE";
-    lk.cfg.tncPortUsed = 0;
-    ASSERT_TRUE(files::WriteSettingsFile(lk, files::ConfigFileName("LRK")));
-  }
-  fs::path station() const { return t.path() / "station"; }
-
-  void Run(const std::string& keys, double seconds = 120) {
-    WriteFile(t.path() / "keys", "wait 2\n" + keys + "quit\n");
-    RunSpec run;
-    run.args = {"--headless", "--dir", "station", "--keys", "keys", "--exit-after", std::to_string(seconds),
-                "--clock", "12:00:00", "--date", "2026-12-14"};
-    run.cwd = t.path();
-    const RunResult r = RunLork(run);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
-  std::vector<std::string> Screen(const std::string& name) { return Rows(ReadFile(t.path() / name)); }
-
-  TempDir t;
+  void SetUp() override { MakeStation(); }
 };
 
 TEST_F(MapScreensRun, NewMapListOffersItsDefaultOverTheRedrawnMap) {
@@ -121,6 +85,71 @@ TEST_F(MapScreensRun, LongErrorTextKeepsOffTheCursorReadout) {
   const auto error = Screen("error.txt");
   EXPECT_EQ(error[1].substr(17), Spaces(26) + "ERROR! Check your LORK SUBDIRECTORIES") << error[1];
   EXPECT_EQ(error[2].substr(0, 15), " Lat  38 54.00N") << error[2];
+}
+
+TEST_F(MapScreensRun, WithoutATncTheStatusRowHoldsOnlyTheClock) {
+  Run("wait 1\nscreen-text map.txt\n");
+  const auto map = Screen("map.txt");
+  EXPECT_EQ(map[1].substr(51), "At 1200 " + Spaces(21)) << map[1];
+}
+
+TEST_F(MapScreensRun, SavedViewOffTheGlobeIsNeverRecalled) {
+  fs::path cfg = config();
+  std::vector<std::string> lines = TextLines(ReadFile(cfg));
+  ASSERT_GE(lines.size(), 48u);
+  lines[41] = "95,77,64\r";  // the view of key 3
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  WriteFile(cfg, text);
+  Run("key 3\nwait 1\nscreen-text map.txt\n");
+  const auto map = Screen("map.txt");
+  EXPECT_EQ(map[1].substr(0, 15), " Rng  64 Nmiles") << map[1];
+  EXPECT_EQ(map[2].substr(0, 15), " Lat  38 54.00N") << map[2];
+}
+
+// Weather stations heard from a capture: a plain one, and one whose later
+// position came through a relay.
+class WeatherMapRun : public StationRun {
+ protected:
+  void SetUp() override {
+    MakeStation("FILE:cap.txt");
+    WriteFile(station() / "cap.txt",
+              "WX1>LORK:@121100z3900.00N/07640.00W_000/000g005t045\r\n"
+              "WX2>LORK:@121100z3848.00N/07620.00W_000/000g005t045\r\n"
+              "WX2>LORK:!3848.00N/07620.00W_WIDE-R\r\n");
+  }
+};
+
+// After the redraw, with weather stations drawn last.
+TEST_F(WeatherMapRun, TextsKeepTheirColourAndOnlyTheRelayedStationIsGreen) {
+  Run("wait 10\nspace\nwait 5\nscreen-text map.txt\nsnapshot map.png\n");
+  const auto map = Screen("map.txt");
+  const auto img = Picture("map.png");
+  ASSERT_TRUE(img);
+  struct Field {
+    const char* what;
+    int row, a, b;
+  };
+  const Field fields[] = {
+      {"scale line", 25, 17, 36},
+      {"track memory", 25, 55, 78},
+      {"clock", 1, 52, 58},
+      {"place name", 8, 29, 37},
+  };
+  for (const Field& f : fields) {
+    EXPECT_EQ(CellPixels(*img, kEgaBlue, f.row, f.a, f.b), 0) << f.what << ": " << map[f.row];
+    EXPECT_GT(CellPixels(*img, kEgaWhite, f.row, f.a, f.b), 0) << f.what << ": " << map[f.row];
+  }
+  // WX2 was heard last, through the relay.
+  for (const auto& [call, colour] : {std::pair{"WX1", kEgaBlue}, std::pair{"WX2", kEgaGreen}}) {
+    int row = 1;
+    while (row <= 25 && map[row].find(call) == std::string::npos) ++row;
+    ASSERT_LE(row, 25) << call;
+    const int col = static_cast<int>(map[row].find(call)) + 1;
+    const uint32_t other = colour == kEgaBlue ? kEgaGreen : kEgaBlue;
+    EXPECT_GT(CellPixels(*img, colour, row, col, col + 2), 0) << call;
+    EXPECT_EQ(CellPixels(*img, other, row, col, col + 2), 0) << call;
+  }
 }
 
 }  // namespace
