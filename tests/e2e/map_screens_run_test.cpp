@@ -107,22 +107,24 @@ TEST_F(MapScreensRun, SavedViewOffTheGlobeIsNeverRecalled) {
   EXPECT_EQ(map[2].substr(0, 15), " Lat  38 54.00N") << map[2];
 }
 
-// Weather stations heard from a capture: a plain one, and one whose later
-// position came through a relay.
+// Weather stations heard from a capture: WX2's later position came
+// through a relay, WX1 is plain.
 class WeatherMapRun : public StationRun {
  protected:
-  void SetUp() override {
-    MakeStation("FILE:cap.txt");
-    WriteFile(station() / "cap.txt",
-              "WX1>LORK:@121100z3900.00N/07640.00W_000/000g005t045\r\n"
-              "WX2>LORK:@121100z3848.00N/07620.00W_000/000g005t045\r\n"
-              "WX2>LORK:!3848.00N/07620.00W_WIDE-R\r\n");
+  void SetUp() override { MakeStation("FILE:cap.txt"); }
+  // The map redrawn after the capture was heard, the relay heard last or not.
+  void RunCapture(bool relayLast) {
+    const std::string wx1 = "WX1>LORK:@121100z3900.00N/07640.00W_000/000g005t045\r\n";
+    const std::string wx2 =
+        "WX2>LORK:@121100z3848.00N/07620.00W_000/000g005t045\r\n"
+        "WX2>LORK:!3848.00N/07620.00W_WIDE-R\r\n";
+    WriteFile(station() / "cap.txt", relayLast ? wx1 + wx2 : wx2 + wx1);
+    Run("wait 10\nspace\nwait 5\nscreen-text map.txt\nsnapshot map.png\n");
   }
 };
 
-// After the redraw, with weather stations drawn last.
-TEST_F(WeatherMapRun, TextsKeepTheirColourAndOnlyTheRelayedStationIsGreen) {
-  Run("wait 10\nspace\nwait 5\nscreen-text map.txt\nsnapshot map.png\n");
+TEST_F(WeatherMapRun, TextsKeepTheirOwnColour) {
+  RunCapture(true);
   const auto map = Screen("map.txt");
   const auto img = Picture("map.png");
   ASSERT_TRUE(img);
@@ -140,15 +142,24 @@ TEST_F(WeatherMapRun, TextsKeepTheirColourAndOnlyTheRelayedStationIsGreen) {
     EXPECT_EQ(CellPixels(*img, kEgaBlue, f.row, f.a, f.b), 0) << f.what << ": " << map[f.row];
     EXPECT_GT(CellPixels(*img, kEgaWhite, f.row, f.a, f.b), 0) << f.what << ": " << map[f.row];
   }
-  // WX2 was heard last, through the relay.
-  for (const auto& [call, colour] : {std::pair{"WX1", kEgaBlue}, std::pair{"WX2", kEgaGreen}}) {
-    int row = 1;
-    while (row <= 25 && map[row].find(call) == std::string::npos) ++row;
-    ASSERT_LE(row, 25) << call;
-    const int col = static_cast<int>(map[row].find(call)) + 1;
-    const uint32_t other = colour == kEgaBlue ? kEgaGreen : kEgaBlue;
-    EXPECT_GT(CellPixels(*img, colour, row, col, col + 2), 0) << call;
-    EXPECT_EQ(CellPixels(*img, other, row, col, col + 2), 0) << call;
+}
+
+TEST_F(WeatherMapRun, OnlyTheRelayedStationIsGreenWhicheverWasHeardLast) {
+  for (const bool relayLast : {true, false}) {
+    SCOPED_TRACE(relayLast ? "relay heard last" : "plain station heard last");
+    RunCapture(relayLast);
+    const auto map = Screen("map.txt");
+    const auto img = Picture("map.png");
+    ASSERT_TRUE(img);
+    for (const auto& [call, colour] : {std::pair{"WX1", kEgaBlue}, std::pair{"WX2", kEgaGreen}}) {
+      int row = 1;
+      while (row <= 25 && map[row].find(call) == std::string::npos) ++row;
+      ASSERT_LE(row, 25) << call;
+      const int col = static_cast<int>(map[row].find(call)) + 1;
+      const uint32_t other = colour == kEgaBlue ? kEgaGreen : kEgaBlue;
+      EXPECT_GT(CellPixels(*img, colour, row, col, col + 2), 0) << call;
+      EXPECT_EQ(CellPixels(*img, other, row, col, col + 2), 0) << call;
+    }
   }
 }
 
