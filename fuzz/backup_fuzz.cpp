@@ -2,7 +2,8 @@
 // over empty or full tables. The tables must keep their sizes and widths.
 //
 // Input: one byte of switches (bit 0 append, bit 1 full tables first),
-// then the file.
+// then the file. The fuzzer keeps inputs to 4 KiB unless told otherwise:
+// the full-tables switch reaches every limit well within that.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "core/lork.h"
+#include "fresh_lork.h"
+#include "fuzz_flags.h"
 #include "fuzz_support.h"
 #include "core/text.h"
 #include "files/backup.h"
@@ -32,9 +35,14 @@ void CheckTables(const Lork& lk) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::DefaultFlags(argc, argv, {"-max_len=4096"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  auto lk = std::make_unique<Lork>(Pc());
+  Lork* lk = &fuzz::FreshLork(Pc());
   lk->stations.PositsTable[0] = PadTo("N0CALL    141200 @141200z3900.00N/07700.00W-own", 80);
   lk->stations.LatestTable[0] = PadTo("N0CALL    141200 own beacon", 120);
   if (data[0] & 2) {

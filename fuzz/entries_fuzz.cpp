@@ -5,6 +5,8 @@
 //
 // Input: lines. The first byte chooses the parser; the lines that follow
 // are its texts (definitions, a packet, answers, a record).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ bool NoControl(const std::string& s) {
 bool Digits(const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; }
 
 std::string Line(const std::vector<std::string>& lines, size_t i) { return i < lines.size() ? lines[i] : std::string(); }
+
+// A number typed as an int, as the prompts hand one over: kept in range.
+int Whole(const std::string& text) {
+  const double v = Val(text);
+  return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e9, 1e9)) : 0;
+}
 
 void Telemetry(const std::vector<std::string>& lines) {
   special::TelemetryDefinitions defs;
@@ -74,8 +82,7 @@ void Phg(const std::vector<std::string>& lines, int mode) {
   special::WritePhgGroup(rec, mode, digits);
   Check(rec.size() == 80);
   if (clean) Check(NoControl(rec));
-  const std::string name = special::FadePointName(Line(lines, 5), static_cast<int>(Val(Line(lines, 6))),
-                                                  static_cast<int>(Val(Line(lines, 7))));
+  const std::string name = special::FadePointName(Line(lines, 5), Whole(Line(lines, 6)), Whole(Line(lines, 7)));
   Check(name.size() == 9);
 }
 

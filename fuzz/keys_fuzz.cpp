@@ -6,7 +6,10 @@
 // Input: one byte a step. Below the number of keys: that key (Q is always
 // answered with Enter, so the run never quits); above: a pause of up to
 // 40 program seconds, so prompts can time out. When the input
-// is used up the run ends, which gives up every wait still open.
+// is used up the run ends, which gives up every wait still open. The
+// fuzzer keeps inputs to 32 steps unless told otherwise: a key can cost a
+// whole map load and redraw, and every input starts from the busy station
+// anyway.
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "core/text.h"
 #include "core/views.h"
 #include "files/settings.h"
+#include "fuzz_flags.h"
 #include "fuzz_support.h"
 #include "platform/headless/headless.h"
 #include "receive/dispatch.h"
@@ -97,11 +101,16 @@ class InputKeys : public platform::Keyboard {
   double pauseUntil_ = 0;
 };
 
-void CheckSane(const Lork& lk) {
-  fuzz::CheckTables(lk);
+void CheckScreenName(const Lork& lk) {
   const std::string& name = lk.core.screenName;
   Check(!name.empty() && name.size() <= 12);
   for (char c : name) Check(c > ' ' && c < 127);
+}
+
+// The whole table check costs more than most passes: once an input.
+void CheckSane(const Lork& lk) {
+  fuzz::CheckTables(lk);
+  CheckScreenName(lk);
 }
 
 // The station directory as shipped with the demo configuration, made once.
@@ -145,6 +154,11 @@ platform::Clock Noon() { return platform::Clock::Virtual(12 * 3600, {2026, 12, 1
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::DefaultFlags(argc, argv, {"-entropic=0", "-max_len=32"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;
   static const std::unique_ptr<platform::Platform> pc =
@@ -161,11 +175,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return Start{lk->cfg, lk->core, lk->stations, lk->rx, lk->tx, lk->gps, lk->map, lk->files, lk->special};
   }();
   // Whatever the last input saved, every input starts from the same settings
-  // (written plainly: the demo writer builds a whole station each time).
-  static const std::string config = ReadWhole(StationDir() / "CFIGacar.LRK");
-  {
-    std::ofstream out(StationDir() / "CFIGacar.LRK", std::ios::binary | std::ios::trunc);
-    out << config;
+  // (written plainly: the demo writer builds a whole station each time). A
+  // file the last input left alone is not written again: a truncating
+  // write costs more than most inputs.
+  static const std::filesystem::path configPath = StationDir() / "CFIGacar.LRK";
+  static const std::string config = ReadWhole(configPath);
+  static std::filesystem::file_time_type written{};
+  std::error_code ec;
+  const auto stamp = std::filesystem::last_write_time(configPath, ec);
+  if (ec || stamp != written || std::filesystem::file_size(configPath, ec) != config.size()) {
+    {
+      std::ofstream out(configPath, std::ios::binary | std::ios::trunc);
+      out << config;
+    }
+    written = std::filesystem::last_write_time(configPath, ec);
   }
   pc->clock = Noon();
   pc->exitRequested = false;
@@ -189,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t passes = 0;
   while (!in.Done() && !over && !lk->core.endProgram) {
     core::MainLoopPass(*lk);
-    CheckSane(*lk);
+    CheckScreenName(*lk);
     if (in.Paused()) pc->clock.Advance(in.PauseLeft());
     if (++passes > 64 * size + 1000) {
       std::fprintf(stderr, "keys are not being read\n");

@@ -12,6 +12,7 @@
 
 #include "core/lork.h"
 #include "core/text.h"
+#include "fresh_lork.h"
 #include "fuzz_support.h"
 #include "gps/nmea.h"
 #include "stations/table.h"
@@ -71,7 +72,7 @@ void Commit(Lork& lk) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   auto& pc = Pc();
-  auto lk = std::make_unique<Lork>(pc);
+  Lork* lk = &fuzz::FreshLork(pc);
   lk->stations.PositsTable[0] = PadTo("N0CALL    311200 @311200z3900.00N/07700.00W-own", 80);
   lk->stations.LatestTable[0] = PadTo("N0CALL    311200 own beacon", 120);
   stations::MakeStamps(*lk);

@@ -7,7 +7,9 @@
 // circles (bit 5): positions from anywhere must stay inside the screen.
 //
 // Input: one byte of switches, then lines separated by LF (a CR inside a
-// line stays in it, as a TNC can deliver one).
+// line stays in it, as a TNC can deliver one). The fuzzer keeps inputs to
+// 1024 bytes unless told otherwise: a few dozen lines reach what hundreds
+// do, and run several times as often.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "core/lork.h"
 #include "core/run.h"
+#include "fuzz_flags.h"
 #include "fuzz_support.h"
 #include "core/text.h"
 #include "map/draw.h"
@@ -120,6 +123,11 @@ DrawnMap Draw(bool perspective) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::DefaultFlags(argc, argv, {"-max_len=1024"});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

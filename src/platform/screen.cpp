@@ -350,7 +350,8 @@ void Screen::ScrollRegionUp() {
   const size_t rowBytes = static_cast<size_t>(charHeight_) * kWidth;
   const int lines = regionBottom_ - regionTop_;
   uint8_t* top = page + (regionTop_ - 1) * rowBytes;
-  if (lines > 0) std::memmove(top, top + rowBytes, lines * rowBytes);
+  // Row by row: the blocks never overlap, so each is a plain copy.
+  for (int i = 0; i < lines; ++i) std::memcpy(top + i * rowBytes, top + (i + 1) * rowBytes, rowBytes);
   std::memset(top + lines * rowBytes, 0, rowBytes);
   uint8_t* text = &mirror_[active_][static_cast<size_t>(regionTop_ - 1) * kCols];
   if (lines > 0) std::memmove(text, text + kCols, static_cast<size_t>(lines) * kCols);

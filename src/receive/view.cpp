@@ -130,18 +130,27 @@ void ViewMode(Lork& lk, bool listing) {
   s.Print(" VIEW MODE!  Colors show results of LORK parsing.  CANCEL WITH ANY OTHER SCREEN.");
   core::FrameRow(lk, rows, 12);
   if (!listing) return;
-  s.Locate(rows - 1, 1);
-  s.Print(" *** LAST 12 packets in VIEW BUFFER:");
-  s.Box(0, h * (rows - 2), 296, h * (rows - 1) - 1, 12);
-  ScrollUp(lk);  // the frame goes up with its row
+  // The heading and the ring drawn where scrolling each in from the echo
+  // row would leave them on the page just cleared: one pass, not a scroll
+  // of the whole page a row.
+  const int heading = rows - 2 - kRingSize;
   const auto& ring = lk.tnc.TncLineRing;
   int next = lk.tnc.ringIndex;
   if (next < 0 || next >= kRingSize) next = 0;
-  for (int i = 0; i < kRingSize; ++i) {
-    std::string entry(1, ' ');
-    entry += Left(ring[(next + i) % kRingSize], 79);
-    ScrollIn(lk, 1, entry);
+  for (int i = -1; i < kRingSize; ++i) {
+    const int row = heading + 1 + i;
+    if (row < 1) continue;
+    s.Locate(row, 1);
+    if (i < 0) {
+      s.Print(" *** LAST 12 packets in VIEW BUFFER:");
+      s.Box(0, h * (row - 1), 296, h * row - 1, 12);
+    } else {
+      s.Print(PadTo(" " + Left(ring[(next + i) % kRingSize], 79), platform::Screen::kCols));
+    }
   }
+  s.Pen().x = 296;
+  s.Pen().y = h * (rows - 1) - 1;
+  s.Locate(rows - 1, 1);
 }
 
 }  // namespace lork::receive
