@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -606,9 +607,13 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
   } else {
     // Midpoint ellipse, one quadrant mirrored; each region walks its
     // faster-moving axis.
+    // Offsets beyond these are off the page on both sides: a circle far
+    // larger than the page stops walking there.
+    const int64_t xReach = std::max(std::abs(ox), std::abs(kWidth - 1 - ox));
+    const int64_t yReach = std::max(std::abs(oy), std::abs(height_ - 1 - oy));
     const int64_t a2 = rx * rx, b2 = ry * ry;
     int64_t x = 0, y = ry, sigma = 2 * b2 + a2 * (1 - 2 * ry);
-    for (; b2 * x <= a2 * y; ++x) {
+    for (; b2 * x <= a2 * y && x <= xReach; ++x) {
       plot4(x, y);
       if (sigma >= 0) {
         sigma += 4 * a2 * (1 - y);
@@ -619,7 +624,7 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
     x = rx;
     y = 0;
     sigma = 2 * a2 + b2 * (1 - 2 * rx);
-    for (; a2 * y <= b2 * x; ++y) {
+    for (; a2 * y <= b2 * x && y <= yReach; ++y) {
       plot4(x, y);
       if (sigma >= 0) {
         sigma += 4 * b2 * (1 - x);

@@ -214,6 +214,18 @@ TEST_F(ScreenTest, OddCirclesAreSafe) {
   EXPECT_EQ(CountColour(screen, 7), CountColour(screen, 6)) << "only the one with NaN angles shows";
 }
 
+TEST_F(ScreenTest, CircleFarLargerThanThePageStillDrawsItsArcAcrossIt) {
+  // So large that the arcs over the page are straight: the top of a circle
+  // below the page along row 175, the left side of one right of the page
+  // down column 320 (drawn second, so it has the crossing).
+  constexpr double kR = 200000;
+  screen.Circle(320, 175 + kR, kR, 9, Screen::kFull, Screen::kFull, 1);
+  screen.Circle(320 + kR, 175, kR, 10, Screen::kFull, Screen::kFull, 1);
+  EXPECT_EQ(Area(screen, 0, 175, 640, 1)[0], std::string(320, '9') + "A" + std::string(319, '9'));
+  for (int y = 0; y < 350; ++y) EXPECT_EQ(screen.Point(320, y), 10) << y;
+  EXPECT_EQ(CountColour(screen, 9) + CountColour(screen, 10), 640 + 350 - 1);
+}
+
 TEST_F(ScreenTest, PutXorTwiceRestoresThePicture) {
   screen.Circle(4, 3, 4, 14);  // the cursor marker
   Sprite cursor = screen.Get(0, 0, 8, 6);
