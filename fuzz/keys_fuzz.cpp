@@ -113,9 +113,19 @@ void CheckSane(const Lork& lk) {
   CheckScreenName(lk);
 }
 
-// The station directory as shipped with the demo configuration, made once.
+// The station directory as shipped with the demo configuration, made once
+// for this process and removed when it ends (every replay in every test
+// run makes one).
+struct ScratchDir {
+  std::filesystem::path path;
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::filesystem::path& StationDir() {
-  static const std::filesystem::path dir = [] {
+  static const ScratchDir dir = [] {
     const auto d = std::filesystem::temp_directory_path() / ("lork-keys-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(d);
     std::filesystem::copy(LORK_DATA_DIR, d,
@@ -125,9 +135,9 @@ const std::filesystem::path& StationDir() {
       std::fputs("COM1: NONE\r\nCOM2: NONE\r\nCOM3: NONE\r\nCOM4: NONE\r\n", ports);
       std::fclose(ports);
     }
-    return d;
+    return ScratchDir{d};
   }();
-  return dir;
+  return dir.path;
 }
 
 // The busy station as start-up and the filling leave it, made once; every
