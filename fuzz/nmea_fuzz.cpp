@@ -98,11 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rec = gps::NmeaToRecord(*lk, sentence);
     Check(rec.empty() || rec.size() == 51);
     Check(lk->core.gpsHoldIndex < 0 || lk->core.gpsHoldRecord.size() == 80);
-    fuzz::CheckTables(*lk);
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
     pc.clock.Advance((sw & 0x40) ? 1.5 : 0.5);
     Commit(*lk);
   }
+  // The whole table check once an input: it costs more than most lines.
+  fuzz::CheckTables(*lk);
   return 0;
 }
