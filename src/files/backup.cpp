@@ -148,6 +148,12 @@ void ReadBackup(Lork& lk, platform::InFile& in) {
     s.latestCount = s.positCount = s.allCount = s.hourCount = 0;
     lk.rx.inCount = lk.tx.outCount = 0;
     lk.rx.bulletinCount = 0;
+    // What pointed into the old tables would point past the new ones or
+    // at another station.
+    s.hookedPosit = s.alarmPosit = -1;
+    if (s.curPosit > 0) s.curPosit = -1;
+    if (s.curLatest > 0) s.curLatest = -1;
+    if (c.gpsHoldIndex > 0) c.gpsHoldIndex = -1;
   }
   bool ownLineMatched = false;
   int mailRead = 0, heardRow = 0, pathLines = 0;

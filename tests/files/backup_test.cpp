@@ -22,6 +22,7 @@
 #include "platform/serial.h"
 #include "stations/state.h"
 #include "support/fixture.h"
+#include "support/table_checks.h"
 
 namespace lork::files {
 namespace {
@@ -126,6 +127,31 @@ TEST(Backup, ReplaceReproducesEveryTable) {
   EXPECT_DOUBLE_EQ(b.lk.cfg.viewRange, 64);
   // Saving again gives the same file.
   EXPECT_EQ(BackupText(b.lk), BackupText(a.lk));
+}
+
+// A replace over a bigger picture, with the current, hooked and alarm
+// stations and a held GPS update at its last slot: nothing may point past
+// the new tables or at whichever station the file put in that slot.
+TEST(Backup, ReplaceLeavesNothingPointingIntoTheOldTables) {
+  Fixture a;
+  Picture(a.lk);
+  const std::string smaller = BackupText(a.lk);
+  Fixture b;
+  Picture(b.lk);
+  auto& s = b.lk.stations;
+  s.positCount = 12;
+  for (int i = 9; i <= 12; ++i) s.PositsTable[i] = s.PositsTable[1];
+  s.curPosit = s.hookedPosit = s.alarmPosit = 12;
+  s.curLatest = 6;
+  b.lk.core.gpsHoldIndex = 12;
+  Read(b.lk, smaller, "L");
+  EXPECT_EQ(s.positCount, 8);
+  EXPECT_EQ(s.curPosit, -1);
+  EXPECT_EQ(s.hookedPosit, -1);
+  EXPECT_EQ(s.alarmPosit, -1);
+  EXPECT_EQ(s.curLatest, -1);
+  EXPECT_EQ(b.lk.core.gpsHoldIndex, -1);
+  EXPECT_EQ(test::TableFault(b.lk), "");
 }
 
 TEST(Backup, OwnObjectComesBackNotSentAndHoursAreCut) {
