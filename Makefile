@@ -33,6 +33,7 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target lork tncsim
 	@for b in $(BENCH_BUILD)/bench/*_bench; do taskset -c 0 $$b; done
 	@taskset -c 0 bash bench/ingest.sh $(BENCH_BUILD)
+	@bash bench/window.sh $(BENCH_BUILD)
 
 # The Debian package lork_<version>_<arch>.deb in this folder.
 deb: deps

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -208,6 +210,7 @@ class Window {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+    if (!shownOnce_) NoteFirstFrame();
     dirty_ = false;
     frameCostMs_ = SDL_GetTicks64() - now;
   }
@@ -309,6 +312,19 @@ class Window {
     return sharp_;
   }
 
+  // For start-up benchmarks: LORK_FIRST_FRAME_NOTE=1 has the moment the
+  // first frame went to the display written on stderr, in seconds since
+  // the epoch, to be set against the moment the program was started.
+  void NoteFirstFrame() {
+    shownOnce_ = true;
+    const char* want = SDL_getenv("LORK_FIRST_FRAME_NOTE");
+    if (!want || !*want || std::string(want) == "0") return;
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", std::chrono::duration<double>(since).count());
+    std::cerr << "lork: first frame shown at " << text << std::endl;
+  }
+
   ViewRect WindowRect() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -335,7 +351,7 @@ class Window {
   uint64_t generation_ = 0;
   Uint64 lastDraw_ = 0, frameCostMs_ = 0;
   std::array<uint32_t, 16> palette_{};
-  bool dirty_ = true, closeRequested_ = false, eatText_ = false;
+  bool dirty_ = true, closeRequested_ = false, eatText_ = false, shownOnce_ = false;
   std::deque<std::string> keys_;
   int mouseX_ = 0, mouseY_ = 0, held_ = 0, clicked_ = 0, warpX_ = -1, warpY_ = -1;
 };
