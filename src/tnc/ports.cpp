@@ -150,8 +150,12 @@ void TncPause(Lork& lk, double seconds) {
   // At the end of the run nothing is worth waiting for: a long command file
   // must not hold a signal up.
   if (core::RunEnding(lk)) return;
-  if (seconds < 0.1) seconds *= PauseFactor(lk.cfg.tncBaud);
   const auto& clock = lk.pf.clock;
+  // A capture has no TNC to wait for: on a running clock the wait would
+  // only hold the replay up (seconds of set-up, a pause per answered
+  // message). A stepped clock still moves on by it, as runs repeat.
+  if (ReplayPort(lk) && !clock.IsStepped()) return;
+  if (seconds < 0.1) seconds *= PauseFactor(lk.cfg.tncBaud);
   double start = clock.Now();
   for (;;) {
     const double now = clock.Now();

@@ -16,7 +16,8 @@ void OpenPorts(Lork& lk);
 // Waits `seconds` of program time; short waits are stretched on slow TNC
 // links. Nothing else runs meanwhile (bytes arriving stay in the port, keys
 // stay typed), but the window keeps showing the page and a close of it
-// ends the wait as it ends the run.
+// ends the wait as it ends the run. A replayed capture (FILE:) waits only
+// on a stepped clock.
 void TncPause(Lork& lk, double seconds);
 // The stretch factor of short waits for the TNC speed text: 2 at "4800",
 // 4 at "2400", 8 at 1200 or less, otherwise 1.

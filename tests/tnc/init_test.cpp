@@ -129,6 +129,27 @@ TEST_F(TncFixture, InitShowsItsNoticeThroughItsWaits) {
   EXPECT_TRUE(core::RunEnding(lk));
 }
 
+// A replayed capture has no TNC behind it: on a running clock the set-up
+// sends its commands without the waits, which would only hold the replay
+// up; a stepped clock still moves on by them, so runs repeat.
+TEST_F(TncFixture, ReplayWaitsForTheTncOnlyOnASteppedClock) {
+  lk.cfg.tncBaud = "9600";
+  SystemFile("initTAPR.tnc", "ECHO OFF\r\n");
+  auto replay = std::make_unique<test::ScheduledPort>(pf.clock, "FILE:cap.txt");
+  replay->onWrite = tnc->onWrite;
+  lk.tnc.tncPort = std::move(replay);
+  tnc::InitTnc(lk);
+  EXPECT_NEAR(Elapsed(), 1.2 + 5 * 0.02, 1e-4);
+  const std::vector<std::string> stepped = Sent();
+
+  writes.clear();
+  pf.clock = platform::Clock::Virtual(pf.clock.Now(), pf.clock.Today(), 1);
+  start = pf.clock.Now();
+  tnc::InitTnc(lk);
+  EXPECT_LT(Elapsed(), 0.5);
+  EXPECT_EQ(Sent(), stepped);
+}
+
 TEST_F(TncFixture, InitAeaOnHfUsesItsFileAndHfSettings) {
   lk.cfg.tncBaud = "9600";
   lk.cfg.tncType = -1;

@@ -111,6 +111,9 @@ class Window {
     window_ = SDL_CreateWindow("LORK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail("cannot open a window");
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+      frameMs_ = std::max<Uint64>(kFrameMs, 1000 / mode.refresh_rate);
     ChooseRenderDriver();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return Fail("cannot draw in the window");
@@ -175,13 +178,13 @@ class Window {
     for (int i = 0; i < 16; ++i) palette[i] = screen.Rgb(i);
     const bool changed = page != page_ || gen != generation_ || palette != palette_ || height != height_;
     if (!changed && !dirty_) return;
-    // The loop presents every pass; more frames than a monitor shows only
-    // burn the processor. A change held back here is drawn on a later call.
+    // The loop presents every pass; more frames than the monitor shows
+    // only burn the processor. A change held back here is drawn on a later call.
     // A frame that costs more than a little of the loop's time comes less
     // often: during a flood of packets the window falls behind by a few
     // frames, not the program by a share of its time.
     const Uint64 now = SDL_GetTicks64();
-    if (now - lastDraw_ < std::max<Uint64>(kFrameMs, frameCostMs_ * 8)) return;
+    if (shownOnce_ && now - lastDraw_ < std::max<Uint64>(frameMs_, frameCostMs_ * 8)) return;
     lastDraw_ = now;
     if (changed) {
       const uint8_t* px = screen.Pixels(page);
@@ -338,6 +341,7 @@ class Window {
   }
 
   static constexpr size_t kMaxKeys = 256;
+  // The shortest time between frames, whatever the monitor.
   static constexpr Uint64 kFrameMs = 15;
 
   SDL_Window* window_ = nullptr;
@@ -349,7 +353,7 @@ class Window {
   std::vector<uint32_t> rgb_;
   int page_ = -1, height_ = 0;
   uint64_t generation_ = 0;
-  Uint64 lastDraw_ = 0, frameCostMs_ = 0;
+  Uint64 lastDraw_ = 0, frameCostMs_ = 0, frameMs_ = kFrameMs;
   std::array<uint32_t, 16> palette_{};
   bool dirty_ = true, closeRequested_ = false, eatText_ = false, shownOnce_ = false;
   std::deque<std::string> keys_;
@@ -404,10 +408,36 @@ class SdlPresenter : public Presenter {
 };
 
 // A square wave from a queue of tones, filled by the program and drained
-// by SDL's audio thread.
+// by SDL's audio thread. The sound system is opened by the first tone: a
+// run that never sounds one neither waits for it at the start nor for its
+// device watcher at the end.
 class SdlSpeaker : public Speaker {
  public:
-  SdlSpeaker() {
+  SdlSpeaker() = default;
+  ~SdlSpeaker() override {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void Tone(double hz, double ticks) override {
+    if (!std::isfinite(hz) || !std::isfinite(ticks) || ticks <= 0) return;
+    if (!opened_) Open();
+    if (!device_) return;
+    ticks = std::min(ticks, kMaxTicks);
+    long samples = std::lround(ticks / kTicksPerSecond * rate_);
+    if (samples <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.size() < kMaxQueued) queue_.push_back({hz, samples});
+  }
+
+ private:
+  struct Pending {
+    double hz;
+    long samples;
+  };
+
+  void Open() {
+    opened_ = true;
     SystemAllocations quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     audioInit_ = true;
@@ -423,25 +453,6 @@ class SdlSpeaker : public Speaker {
     rate_ = have.freq > 0 ? have.freq : 44100;
     SDL_PauseAudioDevice(device_, 0);
   }
-  ~SdlSpeaker() override {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-
-  void Tone(double hz, double ticks) override {
-    if (!device_ || !std::isfinite(hz) || !std::isfinite(ticks) || ticks <= 0) return;
-    ticks = std::min(ticks, kMaxTicks);
-    long samples = std::lround(ticks / kTicksPerSecond * rate_);
-    if (samples <= 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() < kMaxQueued) queue_.push_back({hz, samples});
-  }
-
- private:
-  struct Pending {
-    double hz;
-    long samples;
-  };
 
   static void Callback(void* self, Uint8* stream, int len) {
     static_cast<SdlSpeaker*>(self)->Fill(reinterpret_cast<int16_t*>(stream), len / 2);
@@ -475,7 +486,7 @@ class SdlSpeaker : public Speaker {
   static constexpr size_t kMaxQueued = 4096;
   static constexpr int16_t kLevel = 4000;
 
-  bool audioInit_ = false;
+  bool opened_ = false, audioInit_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 44100;
   std::mutex mutex_;
