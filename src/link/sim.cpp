@@ -12,7 +12,7 @@ namespace lork::link {
 namespace {
 
 std::string Two(long v) {
-  char buf[16];
+  char buf[24];  // room for any long
   std::snprintf(buf, sizeof buf, "%02ld", v);
   return buf;
 }

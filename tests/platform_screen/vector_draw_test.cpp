@@ -187,7 +187,9 @@ TEST(Rounding, SameAsTheLibrary) {
   for (int i = 0; i < 2000; ++i) values.push_back(near(rng));
   for (double v : values) {
     SCOPED_TRACE(v);
-    if (std::isfinite(v) && std::fabs(v) < 9e18) EXPECT_EQ(RoundHalfAway(v), std::llround(v));
+    if (std::isfinite(v) && std::fabs(v) < 9e18) {
+      EXPECT_EQ(RoundHalfAway(v), std::llround(v));
+    }
     const double f = FloorOf(v), want = std::floor(v);
     if (std::isnan(want)) {
       EXPECT_TRUE(std::isnan(f));
