@@ -26,6 +26,7 @@
 // Last: its macros (None, Status, ...) must not meet our names.
 #if defined(LORK_HAVE_X11)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 extern char** environ;
@@ -311,13 +312,9 @@ TEST_F(PortsRun, LosingTheDisplayEndsAsOnSigterm) {
 #if defined(LORK_HAVE_X11)
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window that went meanwhile
 
-// Closes the window named LORK on `display` as a desktop's close button
-// does, `after` seconds after it has appeared; false when none appeared
+// The window named LORK on `d`, once it has appeared; 0 when none did
 // within `seconds`.
-bool CloseLorkWindow(const std::string& display, double seconds, double after) {
-  XSetErrorHandler(&IgnoreXError);
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return false;
+::Window FindLorkWindow(Display* d, double seconds) {
   ::Window lork = 0;
   const auto until = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
   while (lork == 0 && Steady::now() < until) {
@@ -335,17 +332,32 @@ bool CloseLorkWindow(const std::string& display, double seconds, double after) {
     }
     if (lork == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  return lork;
+}
+
+// Asks `lork` to close, as a desktop's close button does.
+void CloseWindow(Display* d, ::Window lork) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = lork;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, lork, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+// Closes the window named LORK on `display` `after` seconds after it has
+// appeared; false when none appeared within `seconds`.
+bool CloseLorkWindow(const std::string& display, double seconds, double after) {
+  XSetErrorHandler(&IgnoreXError);
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const ::Window lork = FindLorkWindow(d, seconds);
   if (lork != 0) {
     std::this_thread::sleep_for(std::chrono::duration<double>(after));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = lork;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, lork, False, NoEventMask, &e);
-    XFlush(d);
+    CloseWindow(d, lork);
   }
   XCloseDisplay(d);
   return lork != 0;
@@ -375,6 +387,54 @@ TEST_F(PortsRun, ClosingTheWindowDuringTheTncSetUpEndsTheRun) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_LT(took, 20) << "the close waited for the end of the set-up";
   EXPECT_TRUE(fs::exists(Station() / "BAKS" / "BACKUP.BK"));
+}
+// The TNC set-up's notice on row 1 (framed in yellow) is what the window
+// shows while the set-up pauses between its commands.
+TEST_F(PortsRun, TheWindowShowsTheTncSetUpNotice) {
+  OwnXServer x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  std::string commands;
+  for (int i = 0; i < 100; ++i) commands += "ECHO OFF\r\n";  // some seconds of pauses
+  WriteFile(Station() / "SYSTEM" / "initTAPR.tnc", commands);
+
+  bool found = false, seen = false;
+  std::thread desktop([&] {
+    XSetErrorHandler(&IgnoreXError);
+    Display* d = XOpenDisplay(x.display().c_str());
+    if (!d) return;
+    const ::Window lork = FindLorkWindow(d, 20);
+    found = lork != 0;
+    const auto until = Steady::now() + std::chrono::seconds(20);
+    while (found && !seen && Steady::now() < until) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(d, lork, &a) && a.map_state == IsViewable) {
+        // The right half of row 1: the notice's frame, 25 rows to the window.
+        const int w = a.width / 2, h = std::max(1, a.height / 25);
+        if (XImage* img = XGetImage(d, lork, a.width - w, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                    AllPlanes, ZPixmap)) {
+          for (int py = 0; py < h && !seen; ++py)
+            for (int px = 0; px < w && !seen; ++px) {
+              const unsigned long p = XGetPixel(img, px, py);
+              seen = ((p >> 16) & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0xE0 && (p & 0xFF) < 0x80;
+            }
+          XDestroyImage(img);
+        }
+      }
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (found) CloseWindow(d, lork);
+    XCloseDisplay(d);
+  });
+  RunSpec how;
+  how.args = {"--dir", "station"};
+  how.cwd = t_.path();
+  how.env = {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}};
+  how.timeLimitSeconds = 60;
+  RunResult r = RunLork(how);
+  desktop.join();
+  ASSERT_TRUE(found) << "no LORK window showed";
+  EXPECT_TRUE(seen) << "the set-up's notice never showed";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 #endif
 
