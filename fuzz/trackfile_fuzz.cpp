@@ -4,8 +4,8 @@
 //
 // Input: a byte of switches (its value mod 3: the kind of file; bit 7:
 // follow nobody, else W1AW; bit 6: the first line holds the keys pressed
-// during the replay, a NUL and the byte after it an extended key), then
-// the file.
+// during the replay, up to 4, a NUL and the byte after it an extended key),
+// then the file.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,6 +25,7 @@ using namespace lork;
 namespace {
 
 constexpr const char* kFolder = "lork-trackfile-fuzz";
+constexpr int kKeys = 4;
 platform::Platform& Pc() { return fuzz::SharedPlatform(kFolder, 12 * 3600, {2026, 12, 14}); }
 
 // The display as start-up leaves it with the shipped map drawn: made once,
@@ -91,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t nl = rest.find('\n');
     const std::string_view typed = rest.substr(0, nl);
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-    for (size_t k = 0; keys != nullptr && k < typed.size(); ++k) {
+    // Each key redraws the replay's banners, and a few reach every key's
+    // handling: no more than kKeys of them.
+    int pressed = 0;
+    for (size_t k = 0; keys != nullptr && k < typed.size() && pressed < kKeys; ++k, ++pressed) {
       std::string key(1, typed[k]);
       if (key[0] == '\0' && k + 1 < typed.size()) key += typed[++k];
       keys->Push(key);
