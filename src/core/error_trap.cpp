@@ -42,8 +42,10 @@ constexpr int kMessageCol = 52, kReadoutCols = 17;
 void PrintMessage(platform::Screen& s, const std::string& text) {
   constexpr int kRoom = platform::Screen::kCols - kReadoutCols;
   const std::string shown = static_cast<int>(text.size()) > kRoom ? Right(text, kRoom) : text;
-  s.Locate(1, std::min(kMessageCol, platform::Screen::kCols + 1 - static_cast<int>(shown.size())));
-  PrintLine(s, shown);
+  const int col = std::min(kMessageCol, platform::Screen::kCols + 1 - static_cast<int>(shown.size()));
+  s.Locate(1, col);
+  // To the row's end: the tail of a longer text there must not read on.
+  PrintLine(s, shown + std::string(platform::Screen::kCols + 1 - col - shown.size(), ' '));
 }
 
 // A dump item on one row of the panel: long work texts would scroll it away.

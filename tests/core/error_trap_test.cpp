@@ -134,6 +134,12 @@ TEST(ErrorTrap, ProbeStagesOnlySetTheFallBack) {
   f.lk.core.errorContext = "X";
   EXPECT_EQ(f.pf.errors.Raise(53), ErrorAction::kSkip);
   EXPECT_EQ(f.Text(1, 52, 10), "X-NotFound");
+  // A shorter message leaves nothing of the longer one after it.
+  f.lk.core.errorContext = "HSTS\\SOMEWHAT-LONGER";
+  f.pf.errors.Raise(53);
+  f.lk.core.errorContext = "Y";
+  f.pf.errors.Raise(53);
+  EXPECT_EQ(f.Text(1, 52, 29), PadTo("Y-NotFound", 29));
 }
 
 // A TNC port whose first look at its bytes goes wrong in a chosen way (the
