@@ -74,11 +74,17 @@ read_pos() {  # pid: POS of the capture's descriptor, -1 once it is closed
     if [ "$k" = pos: ]; then POS=$v; return 0; fi
   done 2> /dev/null < /proc/"$1"/fdinfo/"$FD" || true
 }
-ingest() {  # headless | window
+# Headless runs twice: on its own stepped clock, which stands still while
+# lines come (no periodic work at all), and at real speed as the window
+# runs, which tells the window's own cost from the clock's.
+ingest() {  # headless | realtime | window
   fresh
   rm -f "$T/pid"
   if [ "$1" = headless ]; then
     bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --headless --dir "$1/run" --exit-after 120 /CAP' \
+      "$LORK" "$T" > /dev/null 2>&1 &
+  elif [ "$1" = realtime ]; then
+    bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --headless --clock "$(date +%H:%M:%S)" --time-scale 1 --dir "$1/run" --exit-after 120 /CAP' \
       "$LORK" "$T" > /dev/null 2>&1 &
   else
     xvfb-run -a bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --dir "$1/run" --exit-after 120 /CAP' \
@@ -107,7 +113,7 @@ ingest() {  # headless | window
 : > "$T/rates"
 for ((i = 0; i < RUNS; ++i)); do
   start >> "$T/starts"
-  echo "$(ingest headless) $(ingest window)" >> "$T/rates"
+  echo "$(ingest headless) $(ingest window) $(ingest realtime)" >> "$T/rates"
 done
 
 stats() {  # column of numbers -> "min median"
@@ -118,6 +124,9 @@ read -r m_min m_med < <(awk 'NF == 4 { printf "%.1f\n", $3 / 1024 }' "$T/starts"
 read -r a_min a_med < <(awk 'NF == 4 { printf "%.0f\n", $4 * 1000 }' "$T/starts" | stats)
 read -r h_min h_med < <(awk '{ print $1 }' "$T/rates" | stats)
 read -r w_min w_med < <(awk '{ print $2 }' "$T/rates" | stats)
+read -r s_min s_med < <(awk '{ print $3 }' "$T/rates" | stats)
 read -r r_min r_med < <(awk '{ printf "%.3f\n", $2 / $1 }' "$T/rates" | stats)
+read -r q_min q_med < <(awk '{ printf "%.3f\n", $2 / $3 }' "$T/rates" | stats)
 echo "window: start to the first frame shown under xvfb-run: min $f_min ms, median $f_med ms; peak memory min $m_min MB, median $m_med MB (/usr/bin/time -v, whole run of --exit-after 0.01: min $a_min ms, median $a_med ms)"
-echo "window: ingest of $LINES lines through FILE:, lines/s min/median: headless $h_min/$h_med, window $w_min/$w_med; window/headless min $r_min, median $r_med ($RUNS runs)"
+echo "window: ingest of $LINES lines through FILE:, lines/s min/median: headless $h_min/$h_med, headless at real speed $s_min/$s_med, window $w_min/$w_med ($RUNS runs)"
+echo "window: window/headless min $r_min, median $r_med; window/headless at real speed min $q_min, median $q_med"

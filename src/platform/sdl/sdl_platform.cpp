@@ -121,8 +121,14 @@ class Window {
     return true;
   }
 
+  // Asked for several times a pass (keys, mouse, frame); the event queue
+  // is read at most once a millisecond, as reading it costs system calls
+  // that a busy receive loop would otherwise pay on every pass.
   void Pump() {
     if (displayGone) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now == lastPump_) return;
+    lastPump_ = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -183,8 +189,11 @@ class Window {
     // A frame that costs more than a little of the loop's time comes less
     // often: during a flood of packets the window falls behind by a few
     // frames, not the program by a share of its time.
-    const Uint64 now = SDL_GetTicks64();
-    if (shownOnce_ && now - lastDraw_ < std::max<Uint64>(frameMs_, frameCostMs_ * 8)) return;
+    // Frame costs are counted finer than in milliseconds: a frame of 3.9 ms
+    // must not pass for one of 3.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 perMs = std::max<Uint64>(1, SDL_GetPerformanceFrequency() / 1000);
+    if (shownOnce_ && now - lastDraw_ < std::max(frameMs_ * perMs, frameCost_ * 8)) return;
     lastDraw_ = now;
     if (changed) {
       const uint8_t* px = screen.Pixels(page);
@@ -215,7 +224,7 @@ class Window {
     SDL_RenderPresent(renderer_);
     if (!shownOnce_) NoteFirstFrame();
     dirty_ = false;
-    frameCostMs_ = SDL_GetTicks64() - now;
+    frameCost_ = SDL_GetPerformanceCounter() - now;
   }
 
   std::string PollKey() {
@@ -353,7 +362,8 @@ class Window {
   std::vector<uint32_t> rgb_;
   int page_ = -1, height_ = 0;
   uint64_t generation_ = 0;
-  Uint64 lastDraw_ = 0, frameCostMs_ = 0, frameMs_ = kFrameMs;
+  // lastDraw_ and frameCost_ in performance-counter units, frameMs_ in ms.
+  Uint64 lastDraw_ = 0, frameCost_ = 0, frameMs_ = kFrameMs, lastPump_ = ~Uint64{0};
   std::array<uint32_t, 16> palette_{};
   bool dirty_ = true, closeRequested_ = false, eatText_ = false, shownOnce_ = false;
   std::deque<std::string> keys_;
