@@ -23,7 +23,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dispatch.h"
@@ -140,6 +142,42 @@ const std::filesystem::path& StationDir() {
   return dir.path;
 }
 
+// The files of the station folder as the busy station left them. Each input
+// starts without what earlier ones added (a backup saved under any name, a
+// log, a history), so what an input does never depends on the inputs run
+// before it, and a long run does not fill the disk. A folder whose time is
+// unchanged gained nothing: a few looks an input.
+class FolderStart {
+ public:
+  explicit FolderStart(const std::filesystem::path& root) {
+    std::error_code ec;
+    Stamp(root);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec)) {
+      kept_.insert(e.path());
+      if (e.is_directory()) Stamp(e.path());
+    }
+  }
+  void Restore() {
+    std::error_code ec;
+    for (auto& [dir, stamp] : folders_) {
+      if (std::filesystem::last_write_time(dir, ec) == stamp && !ec) continue;
+      std::vector<std::filesystem::path> added;
+      for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (!kept_.count(e.path())) added.push_back(e.path());
+      for (const auto& a : added) std::filesystem::remove_all(a, ec);
+      stamp = std::filesystem::last_write_time(dir, ec);
+    }
+  }
+
+ private:
+  void Stamp(const std::filesystem::path& dir) {
+    std::error_code ec;
+    folders_.emplace_back(dir, std::filesystem::last_write_time(dir, ec));
+  }
+  std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> folders_;
+  std::set<std::filesystem::path> kept_;
+};
+
 // The busy station as start-up and the filling leave it, made once; every
 // input starts from a copy of it (the screen shows what the last input left,
 // which no command reads back as state).
@@ -184,6 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSane(*lk);
     return Start{lk->cfg, lk->core, lk->stations, lk->rx, lk->tx, lk->gps, lk->map, lk->files, lk->special};
   }();
+  static FolderStart folder(StationDir());
+  folder.Restore();
   // Whatever the last input saved, every input starts from the same settings
   // (written plainly: the demo writer builds a whole station each time). A
   // file the last input left alone is not written again: a truncating
