@@ -89,12 +89,7 @@ TEST(BackupRun, ReloadedHeardLogOpensTheNextHourEmpty) {
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
   const fs::path station = t.path() / "station";
-  ASSERT_TRUE(files::WriteDemoConfig(station));
-  std::string cfg = ReadFile(station / "CFIGacar.LRK");
-  const size_t at = cfg.find("SIM:");
-  ASSERT_NE(at, std::string::npos);
-  cfg.replace(at, 4, "NONE");
-  WriteFile(station / "CFIGacar.LRK", cfg);
+  ASSERT_TRUE(WriteDemoConfigOn(station, "NONE"));
 
   std::string labels = "h,TIME      ,", counts = "h,K1ABC     ,";
   for (int c = 1; c <= 23; ++c) {

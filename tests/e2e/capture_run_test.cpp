@@ -63,12 +63,7 @@ TEST_P(CaptureReplay, EveryStationOfTheFileIsListed) {
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
   const auto station = t.path() / "station";
-  ASSERT_TRUE(files::WriteDemoConfig(station));
-  std::string cfg = ReadFile(station / "CFIGacar.LRK");
-  const size_t at = cfg.find("SIM:");
-  ASSERT_NE(at, std::string::npos);
-  cfg.replace(at, 4, std::string("FILE:cap.txt") + rc.rate);
-  WriteFile(station / "CFIGacar.LRK", cfg);
+  ASSERT_TRUE(WriteDemoConfigOn(station, std::string("FILE:cap.txt") + rc.rate));
   const Capture cap = MakeCapture(rc.lines);
   WriteFile(station / "cap.txt", cap.text);
   // Quit with its default answers: the backup lists the stations.

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "files/settings.h"
+
 extern char** environ;
 
 namespace lork::e2e {
@@ -34,6 +36,16 @@ bool InitStation(const fs::path& dir) {
   init.args = {"--init", "station"};
   init.cwd = dir;
   return RunLork(init).exitCode == 0;
+}
+
+bool WriteDemoConfigOn(const fs::path& station, const std::string& tncPort) {
+  if (!files::WriteDemoConfig(station)) return false;
+  std::string cfg = ReadFile(station / "CFIGacar.LRK");
+  const size_t at = cfg.find("SIM:");
+  if (at == std::string::npos) return false;
+  cfg.replace(at, 4, tncPort);
+  WriteFile(station / "CFIGacar.LRK", cfg);
+  return true;
 }
 
 std::string ReadFile(const fs::path& p) {

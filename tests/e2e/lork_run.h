@@ -38,6 +38,9 @@ RunResult RunLork(const RunSpec& how);
 // `lork --init station` inside `dir`: the station directory the runs use.
 // Gives whether it worked.
 bool InitStation(const std::filesystem::path& dir);
+// The demo settings in `station` with the TNC on `tncPort` in place of the
+// simulated one. Gives whether it worked.
+bool WriteDemoConfigOn(const std::filesystem::path& station, const std::string& tncPort);
 
 std::string ReadFile(const std::filesystem::path& p);
 // The lines of a text, without their ends (a screen-text file's rows).

@@ -132,12 +132,7 @@ TEST(HookRun, ReturningFromAListShowsNoHookThatIsGone) {
   TempDir t;
   ASSERT_TRUE(InitStation(t.path()));
   const auto station = t.path() / "station";
-  ASSERT_TRUE(files::WriteDemoConfig(station));
-  std::string cfg = ReadFile(station / "CFIGacar.LRK");
-  const size_t at = cfg.find("SIM:");
-  ASSERT_NE(at, std::string::npos);
-  cfg.replace(at, 4, "FILE:cap.txt");
-  WriteFile(station / "CFIGacar.LRK", cfg);
+  ASSERT_TRUE(WriteDemoConfigOn(station, "FILE:cap.txt"));
   // An object a minute from the map centre, where Esc puts the cursor.
   WriteFile(station / "cap.txt", "K1ABC>LORK:FLOOD    *092345/3855.00N/07631.00Ww Water over road\r\n");
   WriteFile(t.path() / "keys",
