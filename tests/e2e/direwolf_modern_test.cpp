@@ -20,7 +20,6 @@
 
 #include "../receive/modern_reference.h"
 #include "direwolf_support.h"
-#include "files/settings.h"
 #include "lork_run.h"
 
 namespace lork::e2e {
@@ -47,18 +46,6 @@ std::string Listed(const std::vector<std::string>& frames) {
   return all.empty() ? "  (nothing)\n" : all;
 }
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 class DirewolfModern : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,18 +57,7 @@ class DirewolfModern : public ::testing::Test {
     dir_ = tmpl;
     WritePeerConfig(dir_);
     ASSERT_TRUE(InitStation(dir_));
-    ASSERT_TRUE(files::WriteDemoConfig(dir_ / "station"));
-    const fs::path cfg = dir_ / "station" / "CFIGacar.LRK";
-    std::vector<std::string> lines = Split(ReadFile(cfg));
-    ASSERT_GE(lines.size(), 49u);
-    lines[0] = "K0ABC-9   010000 @010000/3854.00N/07630.00W-Lork today";
-    lines[1] = "K0ABC-9   010000 Lork beacon today";
-    const size_t sim = lines[3].find("SIM:");
-    ASSERT_NE(sim, std::string::npos) << lines[3];
-    lines[3].replace(sim, 4, "KISSTCP:127.0.0.1:8001");
-    std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
-    WriteFile(cfg, text);
+    ASSERT_TRUE(WriteKissStation(dir_ / "station", "3854.00N/07630.00W-Lork today", "Lork beacon today", "", false));
     dw_ = std::make_unique<Direwolf>(dir_);
     ASSERT_TRUE(dw_->Feed(Silence(0.5)));
     ASSERT_TRUE(dw_->WaitLog("KISS", 5)) << "direwolf did not start: " << dw_->Log();

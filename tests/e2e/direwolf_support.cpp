@@ -18,6 +18,7 @@
 #include <regex>
 #include <thread>
 
+#include "files/settings.h"
 #include "lork_run.h"
 
 namespace lork::e2e {
@@ -205,6 +206,34 @@ bool Direwolf::WaitLog(const std::string& text, double seconds) const {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return Log().find(text) != std::string::npos;
+}
+
+bool WriteKissStation(const std::filesystem::path& station, const std::string& position,
+                      const std::string& beacon, const std::string& path, bool olderForms) {
+  if (!files::WriteDemoConfig(station)) return false;
+  const std::filesystem::path cfg = station / "CFIGacar.LRK";
+  const std::string old = ReadFile(cfg);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < old.size();) {
+    size_t end = old.find("\r\n", start);
+    if (end == std::string::npos) end = old.size();
+    lines.push_back(old.substr(start, end - start));
+    start = end + 2;
+  }
+  // The own station, its beacon, the port and the path: lines 1, 2, 4, 9.
+  if (lines.size() < 9) return false;
+  lines[0] = "K0ABC-9   010000 @010000/" + position;
+  lines[1] = "K0ABC-9   010000 " + beacon;
+  const size_t sim = lines[3].find("SIM:");
+  if (sim == std::string::npos) return false;
+  lines[3].replace(sim, 4, "KISSTCP:127.0.0.1:8001");
+  if (!path.empty()) lines[8] = path;
+  if (olderForms)
+    std::erase_if(lines, [](const std::string& l) { return l.find(", Modern formats") != std::string::npos; });
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  WriteFile(cfg, text);
+  return true;
 }
 
 }  // namespace lork::e2e

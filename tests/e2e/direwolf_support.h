@@ -54,6 +54,14 @@ class PrivateNetwork {
   bool entered_ = false, ok_ = false;
 };
 
+// The demo station in `station` as K0ABC-9 on direwolf's KISS TCP port:
+// its position report "@010000/" + `position` and `beacon` (stamps old on
+// purpose: a stationary station gets a fresh one with every packet); `path`
+// replaces the digipeater path unless empty; `olderForms` drops the demo's
+// "modern formats" line. Gives whether it worked.
+bool WriteKissStation(const std::filesystem::path& station, const std::string& position,
+                      const std::string& beacon, const std::string& path, bool olderForms);
+
 // The configuration direwolf runs with: audio in on standard input, audio
 // out into tx.raw, KISS TCP on 8001, no waiting before it transmits.
 void WritePeerConfig(const std::filesystem::path& dir);

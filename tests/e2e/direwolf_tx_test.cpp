@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "direwolf_support.h"
-#include "files/settings.h"
 #include "lork_run.h"
 
 namespace lork::e2e {
@@ -53,18 +52,6 @@ std::set<std::string> StampsSince(std::time_t from) {
   return stamps;
 }
 
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 std::string Listed(const std::vector<std::string>& frames) {
   std::string all;
   for (const auto& f : frames) all += "  " + f + "\n";
@@ -82,24 +69,8 @@ class DirewolfTx : public ::testing::Test {
     dir_ = tmpl;
     WritePeerConfig(dir_);
     ASSERT_TRUE(InitStation(dir_));
-    ASSERT_TRUE(files::WriteDemoConfig(dir_ / "station"));
-    // The own station, its beacon, the port and the path: lines 1, 2, 4
-    // and 9 of the configuration. The stamps are old on purpose: a
-    // stationary station gets a fresh one with every packet.
-    const fs::path cfg = dir_ / "station" / "CFIGacar.LRK";
-    std::vector<std::string> lines = Split(ReadFile(cfg));
-    ASSERT_GE(lines.size(), 9u);
-    lines[0] = "K0ABC-9   010000 @010000/" + std::string(kOwnPosition);
-    lines[1] = "K0ABC-9   010000 " + std::string(kBeacon);
-    const size_t sim = lines[3].find("SIM:");
-    ASSERT_NE(sim, std::string::npos) << lines[3];
-    lines[3].replace(sim, 4, "KISSTCP:127.0.0.1:8001");
-    lines[8] = kPath;
     // The older packet forms: without the demo's "modern formats" line.
-    std::erase_if(lines, [](const std::string& l) { return l.find(", Modern formats") != std::string::npos; });
-    std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
-    WriteFile(cfg, text);
+    ASSERT_TRUE(WriteKissStation(dir_ / "station", kOwnPosition, kBeacon, kPath, true));
     dw_ = std::make_unique<Direwolf>(dir_);
     // Quiet channel for direwolf's carrier detect.
     ASSERT_TRUE(dw_->Feed(Silence(0.5)));
