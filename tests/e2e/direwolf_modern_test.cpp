@@ -40,36 +40,10 @@ const std::vector<std::string> kHeard = {
     "W1ABC>APDW16,WIDE2-1::K0ABC-9  :are you there?{7",
 };
 
-std::string Listed(const std::vector<std::string>& frames) {
-  std::string all;
-  for (const auto& f : frames) all += "  " + f + "\n";
-  return all.empty() ? "  (nothing)\n" : all;
-}
-
-class DirewolfModern : public ::testing::Test {
+class DirewolfModern : public DirewolfStationTest {
  protected:
   void SetUp() override {
-    if (const std::string why = DirewolfSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    net_ = std::make_unique<PrivateNetwork>();
-    if (!net_->ok()) GTEST_SKIP() << "no private network namespace here";
-    char tmpl[] = "/tmp/dwXXXXXX";  // direwolf refuses long output names
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    dir_ = tmpl;
-    WritePeerConfig(dir_);
-    ASSERT_TRUE(InitStation(dir_));
-    ASSERT_TRUE(WriteKissStation(dir_ / "station", "3854.00N/07630.00W-Lork today", "Lork beacon today", "", false));
-    dw_ = std::make_unique<Direwolf>(dir_);
-    ASSERT_TRUE(dw_->Feed(Silence(0.5)));
-    ASSERT_TRUE(dw_->WaitLog("KISS", 5)) << "direwolf did not start: " << dw_->Log();
-  }
-  void TearDown() override {
-    if (program_.joinable()) program_.join();
-    dw_.reset();
-    net_.reset();
-    if (!dir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dir_, ec);
-    }
+    StartPeer("3854.00N/07630.00W-Lork today", "Lork beacon today", "", false);
   }
 
   bool WaitSentStarting(const std::string& head, double seconds) {
@@ -83,11 +57,6 @@ class DirewolfModern : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<PrivateNetwork> net_;
-  std::unique_ptr<Direwolf> dw_;
-  fs::path dir_;
-  std::thread program_;
-  RunResult result_;
 };
 
 TEST_F(DirewolfModern, TodaysStationsAreHeardAndHearUs) {

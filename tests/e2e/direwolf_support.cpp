@@ -236,4 +236,37 @@ bool WriteKissStation(const std::filesystem::path& station, const std::string& p
   return true;
 }
 
+std::string Listed(const std::vector<std::string>& frames) {
+  std::string all;
+  for (const auto& f : frames) all += "  " + f + "\n";
+  return all.empty() ? "  (nothing)\n" : all;
+}
+
+void DirewolfStationTest::StartPeer(const std::string& position, const std::string& beacon,
+                                    const std::string& path, bool olderForms) {
+  if (const std::string why = DirewolfSkipReason(); !why.empty()) GTEST_SKIP() << why;
+  net_ = std::make_unique<PrivateNetwork>();
+  if (!net_->ok()) GTEST_SKIP() << "no private network namespace here";
+  char tmpl[] = "/tmp/dwXXXXXX";  // direwolf refuses long output names
+  ASSERT_TRUE(::mkdtemp(tmpl));
+  dir_ = tmpl;
+  WritePeerConfig(dir_);
+  ASSERT_TRUE(InitStation(dir_));
+  ASSERT_TRUE(WriteKissStation(dir_ / "station", position, beacon, path, olderForms));
+  dw_ = std::make_unique<Direwolf>(dir_);
+  // Quiet channel for direwolf's carrier detect.
+  ASSERT_TRUE(dw_->Feed(Silence(0.5)));
+  ASSERT_TRUE(dw_->WaitLog("KISS", 5)) << "direwolf did not start: " << dw_->Log();
+}
+
+void DirewolfStationTest::TearDown() {
+  if (program_.joinable()) program_.join();
+  dw_.reset();
+  net_.reset();
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
 }  // namespace lork::e2e

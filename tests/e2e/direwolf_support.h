@@ -4,11 +4,16 @@
 // with atest.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "lork_run.h"
 
 namespace lork::e2e {
 
@@ -84,6 +89,26 @@ class Direwolf {
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   int audio_ = -1;
+};
+
+// Frames for a failure message, one a line.
+std::string Listed(const std::vector<std::string>& frames);
+
+// direwolf in a private network with a LORK station on its KISS port, in a
+// folder of its own; skipped where either cannot be had. A fixture calls
+// StartPeer from its SetUp (the station as WriteKissStation writes it) and
+// runs lork on `program_`.
+class DirewolfStationTest : public ::testing::Test {
+ protected:
+  void StartPeer(const std::string& position, const std::string& beacon, const std::string& path,
+                 bool olderForms);
+  void TearDown() override;
+
+  std::unique_ptr<PrivateNetwork> net_;
+  std::unique_ptr<Direwolf> dw_;
+  std::filesystem::path dir_;
+  std::thread program_;
+  RunResult result_;
 };
 
 }  // namespace lork::e2e

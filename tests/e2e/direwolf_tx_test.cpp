@@ -52,38 +52,11 @@ std::set<std::string> StampsSince(std::time_t from) {
   return stamps;
 }
 
-std::string Listed(const std::vector<std::string>& frames) {
-  std::string all;
-  for (const auto& f : frames) all += "  " + f + "\n";
-  return all.empty() ? "  (nothing)\n" : all;
-}
-
-class DirewolfTx : public ::testing::Test {
+class DirewolfTx : public DirewolfStationTest {
  protected:
   void SetUp() override {
-    if (const std::string why = DirewolfSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    net_ = std::make_unique<PrivateNetwork>();
-    if (!net_->ok()) GTEST_SKIP() << "no private network namespace here";
-    char tmpl[] = "/tmp/dwXXXXXX";  // direwolf refuses long output names
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    dir_ = tmpl;
-    WritePeerConfig(dir_);
-    ASSERT_TRUE(InitStation(dir_));
     // The older packet forms: without the demo's "modern formats" line.
-    ASSERT_TRUE(WriteKissStation(dir_ / "station", kOwnPosition, kBeacon, kPath, true));
-    dw_ = std::make_unique<Direwolf>(dir_);
-    // Quiet channel for direwolf's carrier detect.
-    ASSERT_TRUE(dw_->Feed(Silence(0.5)));
-    ASSERT_TRUE(dw_->WaitLog("KISS", 5)) << "direwolf did not start: " << dw_->Log();
-  }
-  void TearDown() override {
-    if (program_.joinable()) program_.join();
-    dw_.reset();
-    net_.reset();
-    if (!dir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dir_, ec);
-    }
+    StartPeer(kOwnPosition, kBeacon, kPath, true);
   }
 
   // Starts lork on the station for `seconds` with a key script. Program
@@ -119,11 +92,6 @@ class DirewolfTx : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<PrivateNetwork> net_;
-  std::unique_ptr<Direwolf> dw_;
-  fs::path dir_;
-  std::thread program_;
-  RunResult result_;
   std::time_t started_ = 0;
 };
 
