@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -84,17 +85,27 @@ class FilePort : public platform::SerialPort {
   // one CR. False at the end of the file.
   bool Refill() {
     if (!open_ || !file_.is_open()) return false;
-    std::string chunk(kChunk, '\0');
-    file_.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    chunk.resize(static_cast<size_t>(std::max<std::streamsize>(file_.gcount(), 0)));
-    for (char c : chunk) {
-      if (c == '\n') {
-        if (!lastInputCr_) Emit('\r');
-        lastInputCr_ = false;
-      } else {
-        Emit(c);
-        lastInputCr_ = c == '\r';
+    chunk_.resize(kChunk);
+    file_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    chunk_.resize(static_cast<size_t>(std::max<std::streamsize>(file_.gcount(), 0)));
+    // Copied a line at a time: a byte-by-byte append costs more than the
+    // receive loop's own work on a long capture.
+    raw_.reserve(raw_.size() + chunk_.size() + 1);
+    const char* data = chunk_.data();
+    const size_t size = chunk_.size();
+    for (size_t at = 0; at < size;) {
+      const void* found = std::memchr(data + at, '\n', size - at);
+      const size_t nl = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+      if (nl > at) {
+        raw_.append(data + at, nl - at);
+        lastEmitted_ = data[nl - 1];
+        lastInputCr_ = lastEmitted_ == '\r';
+        emitted_ = true;
       }
+      if (nl == size) break;
+      if (!lastInputCr_) Emit('\r');
+      lastInputCr_ = false;
+      at = nl + 1;
     }
     if (!raw_.empty()) return true;
     if (file_.eof() || file_.fail()) {
@@ -159,6 +170,7 @@ class FilePort : public platform::SerialPort {
   double rate_;
   double start_;
   bool open_ = true, dtr_ = true, rts_ = true;
+  std::string chunk_;  // the bytes of the last read, before conversion
   std::string raw_;  // converted bytes of the current chunk
   size_t rawHead_ = 0;
   std::string ready_;  // paced: lines released and not yet read
