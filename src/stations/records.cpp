@@ -3,6 +3,7 @@
 // conversions between the position text and degrees.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/lork.h"
@@ -24,9 +25,33 @@ namespace {
 // not counted as more than it.
 constexpr double kFilterMargin = 1e-6;
 
+// A record of the table's width: read in place when it is that wide
+// already, as nearly every record is, else padded in a buffer of its own.
+class FullWidth {
+ public:
+  explicit FullWidth(std::string_view s) {
+    if (s.size() >= static_cast<size_t>(kPositWidth)) {
+      view_ = s.substr(0, kPositWidth);
+      return;
+    }
+    std::copy_n(s.data(), s.size(), buf_);
+    std::fill(buf_ + s.size(), buf_ + kPositWidth, ' ');
+    view_ = std::string_view(buf_, kPositWidth);
+  }
+  FullWidth(const FullWidth&) = delete;
+  FullWidth& operator=(const FullWidth&) = delete;
+  operator std::string_view() const { return view_; }
+  char operator[](size_t i) const { return view_[i]; }
+
+ private:
+  char buf_[kPositWidth];
+  std::string_view view_;
+};
+
 // "&" or "%" in the type, time or position fields: a garbled report.
 bool GarbledPosition(std::string_view rec) {
-  return ColsView(rec, kColEntryMark, 43).find_first_of("&%") != std::string_view::npos;
+  const std::string_view f = ColsView(rec, kColEntryMark, 43);
+  return f.find('&') != std::string_view::npos || f.find('%') != std::string_view::npos;
 }
 
 bool IsFreshPlaceholder(std::string_view rec) {
@@ -34,19 +59,20 @@ bool IsFreshPlaceholder(std::string_view rec) {
   return MidView(rec, kColEntryMark) == fresh;
 }
 
-// Copies `fresh` over the full-width record `stored` in place. The mark in
-// column 10 always stays. Past column 10 only the new text up to its last
-// non-blank is copied, so a shorter comment leaves the old tail in place,
-// except over the placeholder of a station that had no report yet.
+// Copies `fresh` over `stored` in place, both of the table's width. The
+// mark in column 10 always stays. Past column 10 only the new text up to
+// its last non-blank is copied, so a shorter comment leaves the old tail in
+// place, except over the placeholder of a station that had no report yet.
 void MergeReport(std::string& stored, std::string_view fresh) {
-  stored.replace(0, 9, fresh.substr(0, 9));
+  char* out = stored.data();
+  std::memcpy(out, fresh.data(), 9);
   const size_t from = kColRecved - 1;
   if (IsFreshPlaceholder(stored)) {
-    stored.replace(from, std::string::npos, fresh.substr(from));
+    std::memcpy(out + from, fresh.data() + from, kPositWidth - from);
     return;
   }
-  const size_t last = fresh.find_last_not_of(' ');
-  if (last != std::string_view::npos && last >= from) stored.replace(from, last - from + 1, fresh.substr(from, last - from + 1));
+  const size_t end = RTrimView(fresh).size();
+  if (end > from) std::memcpy(out + from, fresh.data() + from, end - from);
 }
 
 // Own objects are kept from other stations' reports when the table is
@@ -88,94 +114,51 @@ void AppendTrackHistory(Lork& lk, const std::string& rec) {
   AssignPadded(st.TrackHistory[++st.trackCount], rec, kTrackWidth);
 }
 
-std::string TwoDigits(long v) {
-  std::string s = std::to_string(v % 100);
-  return s.size() < 2 ? "0" + s : s;
-}
+char Digit(long v) { return static_cast<char>('0' + v % 10); }
 
-// Degrees and minutes of a magnitude, minutes rounded to hundredths.
-std::string DegreesMinutes(double magnitude, int degreeDigits) {
+// Degrees and minutes of a magnitude ("ddmm.mm" with two degree digits,
+// "dddmm.mm" with three), minutes rounded to hundredths, written at `out`;
+// gives the end.
+char* DegreesMinutes(double magnitude, int degreeDigits, char* out) {
   if (!std::isfinite(magnitude)) magnitude = 0;
   magnitude = std::fmod(std::fabs(magnitude), 1000.0);
   const long hundredths = std::lround(magnitude * 6000.0);
   const long degrees = (hundredths / 6000) % 1000;
   const long minutes = hundredths % 6000;
-  std::string deg = std::to_string(degrees);
-  while (static_cast<int>(deg.size()) < 3) deg = "0" + deg;
-  return Right(deg, degreeDigits) + TwoDigits(minutes / 100) + "." + TwoDigits(minutes % 100);
+  if (degreeDigits >= 3) *out++ = Digit(degrees / 100);
+  *out++ = Digit(degrees / 10);
+  *out++ = Digit(degrees);
+  *out++ = Digit(minutes / 1000);
+  *out++ = Digit(minutes / 100);
+  *out++ = '.';
+  *out++ = Digit(minutes / 10);
+  *out++ = Digit(minutes);
+  return out;
 }
 
-}  // namespace
-
-double PositChangeTest(Lork& lk, std::string_view newRec) {
-  auto& st = lk.stations;
-  const int slot = st.curPosit;
-  if (slot < 0 || slot >= static_cast<int>(st.PositsTable.size())) return 2;
-  const Padded<kPositWidth> n(newRec), p(st.PositsTable[slot]);
-
-  const bool fine = core::On(lk.cfg.posFilterFine);
-  double d = fine ? 0.005 : 0.04;
-  const char sym = n[kColSymCode - 1];
-  // Weather and direction-finding reports always count with the fine filter.
-  if (fine && (sym == '_' || sym == 'W' || sym == '\\')) d = 2;
-
-  auto moved = [&](int first, int last) {
-    return std::fabs(Val(ColsView(n, first, last)) - Val(ColsView(p, first, last))) > d + kFilterMargin;
-  };
-  double result = d;
-  if (moved(kColLat, 32) || moved(kColLon, 42) ||
-      RTrimView(MidView(n, kColComment)) != RTrimView(MidView(p, kColComment)))
-    result = 2;
-  if (result > 1 && p[kColMark - 1] == 'A') st.alarmPosit = slot;
-  return result;
-}
-
-void StorePosit(Lork& lk) {
-  auto& st = lk.stations;
-  const int slot = st.curPosit;
-  if (slot < 0 || slot > std::min(st.positCount, kMaxPosits)) return;
-  const Padded<kPositWidth> fresh(st.NewPosit);
-  if (GarbledPosition(fresh)) return;
-
-  const double change = PositChangeTest(lk, fresh);
-  std::string& rec = st.PositsTable[slot];
-  const bool plot = !lk.core.dozing && (lk.core.screenName == "MAP" || lk.core.hasSecondPage);
-  // The old report only for erasing its plot.
-  std::string old;
-  if (plot) old = PadTo(rec, kPositWidth);
-  AssignPadded(rec, rec, kPositWidth);
-  // The table holds the new report before the map is touched, so a redraw
-  // forced by the auto-track rule already shows the station where it is.
-  if (!ProtectedOwnObject(lk, rec)) MergeReport(rec, fresh);
-
-  // What was stored, whatever the map's redraw may do to the table.
-  std::string copy;
-  const std::string* stored = &rec;
-  if (plot) {
-    copy = rec;
-    stored = &copy;
-    UpdatePlot(lk, old, copy);
+// Appends the digits of `f` to `v`; false when one is not a digit.
+bool AddDigits(std::string_view f, long& v) {
+  for (const char c : f) {
+    const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<long>(d);
   }
-  if (change > 1) AppendTrackHistory(lk, *stored);
-  if (lk.core.screenName == "POSITS" || lk.core.hasSecondPage) receive::ShowListLine(lk, *stored, " Pos");
+  return true;
 }
 
-namespace {
-
-bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-// Val of a record's columns; whole degrees and "mm.mm" minutes, as nearly
-// every record has them, are read digit by digit to the same value.
+// Val of a record's columns; whole degrees and minutes to hundredths
+// ("mm.mm", "ddmm.mm", "dddmm.mm"), as nearly every record has them, are
+// read digit by digit: the hundredths as a whole number divided by 100 are
+// the nearest double to the text, as Val's is.
 double ColumnsVal(std::string_view rec, int first, int last) {
   const std::string_view f = ColsView(rec, first, last);
   const size_t n = f.size();
-  if (n == static_cast<size_t>(last - first + 1)) {
-    if (n == 5 && f[2] == '.' && Digit(f[0]) && Digit(f[1]) && Digit(f[3]) && Digit(f[4]))
-      return ((f[0] - '0') * 1000 + (f[1] - '0') * 100 + (f[3] - '0') * 10 + (f[4] - '0')) / 100.0;
-    if (n <= 3 && std::all_of(f.begin(), f.end(), Digit)) {
-      int v = 0;
-      for (char c : f) v = v * 10 + (c - '0');
-      return v;
+  if (n > 0 && n <= 9 && n == static_cast<size_t>(last - first + 1)) {
+    long v = 0;
+    if (n < 4 || f[n - 3] != '.') {
+      if (AddDigits(f, v)) return static_cast<double>(v);
+    } else if (AddDigits(f.substr(0, n - 3), v) && AddDigits(f.substr(n - 2), v)) {
+      return static_cast<double>(v) / 100.0;
     }
   }
   return Val(f);
@@ -186,6 +169,63 @@ char ColumnChar(std::string_view rec, int col) {
 }
 
 }  // namespace
+
+double PositChangeTest(Lork& lk, std::string_view newRec) {
+  auto& st = lk.stations;
+  const int slot = st.curPosit;
+  if (slot < 0 || slot >= static_cast<int>(st.PositsTable.size())) return 2;
+  const FullWidth n(newRec), p(st.PositsTable[slot]);
+
+  const bool fine = core::On(lk.cfg.posFilterFine);
+  double d = fine ? 0.005 : 0.04;
+  const char sym = n[kColSymCode - 1];
+  // Weather and direction-finding reports always count with the fine filter.
+  if (fine && (sym == '_' || sym == 'W' || sym == '\\')) d = 2;
+
+  // A station that did not move sends the same text: no numbers to read.
+  const std::string_view nv = n, pv = p;
+  auto moved = [&](int first, int last) {
+    const size_t at = static_cast<size_t>(first - 1), len = static_cast<size_t>(last - first + 1);
+    if (nv.substr(at, len) == pv.substr(at, len)) return false;
+    return std::fabs(ColumnsVal(nv, first, last) - ColumnsVal(pv, first, last)) > d + kFilterMargin;
+  };
+  auto commentChanged = [&] {
+    const std::string_view a = nv.substr(kColComment - 1), b = pv.substr(kColComment - 1);
+    return a != b && RTrimView(a) != RTrimView(b);
+  };
+  double result = d;
+  if (moved(kColLat, 32) || moved(kColLon, 42) || commentChanged()) result = 2;
+  if (result > 1 && p[kColMark - 1] == 'A') st.alarmPosit = slot;
+  return result;
+}
+
+void StorePosit(Lork& lk) {
+  auto& st = lk.stations;
+  const int slot = st.curPosit;
+  if (slot < 0 || slot > std::min(st.positCount, kMaxPosits)) return;
+  const FullWidth fresh(st.NewPosit);
+  if (GarbledPosition(fresh)) return;
+
+  const double change = PositChangeTest(lk, fresh);
+  std::string& rec = st.PositsTable[slot];
+  const bool plot = !lk.core.dozing && (lk.core.screenName == "MAP" || lk.core.hasSecondPage);
+  // The old report only for erasing its plot.
+  if (plot) AssignPadded(st.plotOld, rec, kPositWidth);
+  if (rec.size() != static_cast<size_t>(kPositWidth)) AssignPadded(rec, rec, kPositWidth);
+  // The table holds the new report before the map is touched, so a redraw
+  // forced by the auto-track rule already shows the station where it is.
+  if (!ProtectedOwnObject(lk, rec)) MergeReport(rec, fresh);
+
+  // What was stored, whatever the map's redraw may do to the table.
+  const std::string* stored = &rec;
+  if (plot) {
+    st.plotNew.assign(rec);
+    stored = &st.plotNew;
+    UpdatePlot(lk, st.plotOld, st.plotNew);
+  }
+  if (change > 1) AppendTrackHistory(lk, *stored);
+  if (lk.core.screenName == "POSITS" || lk.core.hasSecondPage) receive::ShowListLine(lk, *stored, " Pos");
+}
 
 RecordPosition RecordToLatLon(std::string_view rec) {
   RecordPosition r;
@@ -212,7 +252,13 @@ std::string LatLonFromDegrees(double lat, double lon) {
     lon = 360 + lon;
     ew = 'W';
   }
-  return DegreesMinutes(lat, 2) + ns + "/" + DegreesMinutes(lon, 3) + ew;
+  char text[18];
+  char* end = DegreesMinutes(lat, 2, text);
+  *end++ = ns;
+  *end++ = '/';
+  end = DegreesMinutes(lon, 3, end);
+  *end++ = ew;
+  return std::string(text, static_cast<size_t>(end - text));
 }
 
 }  // namespace lork::stations

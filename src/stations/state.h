@@ -51,6 +51,9 @@ struct StationsState {
   int curPosit = -1, curLatest = -1, hookedPosit = -1, alarmPosit = -1;
   bool alarmShown = false;
   std::string NewPosit;  // staging record, 80 characters
+  // A stored report's plot before and after, kept between reports so that
+  // their buffers are not made anew for each.
+  std::string plotOld, plotNew;
   bool positReady = false;
   std::string stampDDHHMM = "000000", stampRecved = "000000 ", stampEntered = "@000000/";
   int stampHour = 0;

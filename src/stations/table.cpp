@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -17,20 +18,29 @@ namespace lork::stations {
 
 namespace {
 
-// A station's key as the records hold it: 9 characters, blank-padded.
+// A station's key as the records hold it: 9 characters, blank-padded,
+// held as one 8-byte word and the ninth character so that a slot is told
+// apart by two compares instead of a call into the library.
 struct Key9 {
   explicit Key9(std::string_view unit) {
+    char c[9];
     const size_t n = std::min<size_t>(unit.size(), 9);
     std::memcpy(c, unit.data(), n);
     std::memset(c + n, ' ', 9 - n);
+    std::memcpy(&head, c, 8);
+    last = c[8];
   }
-  char c[9];
+  uint64_t head;
+  char last;
 };
 
 // Records of any width (a damaged backup may hold short ones) compare as
-// compare(0, 9, key) would; the fixed length lets the compiler inline it.
+// compare(0, 9, key) would.
 bool KeyIs(const std::string& rec, const Key9& key) {
-  return rec.size() >= 9 && std::memcmp(rec.data(), key.c, 9) == 0;
+  if (rec.size() < 9) return false;
+  uint64_t head;
+  std::memcpy(&head, rec.data(), 8);
+  return head == key.head && rec[8] == key.last;
 }
 
 // The first of slots 0..last whose record starts with the key; -1 when none.
@@ -40,6 +50,13 @@ int FindKey(const std::array<std::string, N>& table, int last, std::string_view 
   for (int i = 0; i <= last; ++i)
     if (KeyIs(table[i], key)) return i;
   return -1;
+}
+
+// Blanks at both ends, as Trim gives them, without a copy.
+std::string_view TrimmedView(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return RTrimView(s.substr(first));
 }
 
 // Slots first+1..last move down by one and slot first comes out at last,
@@ -122,7 +139,8 @@ void AddPosit(Lork& lk, std::string_view unit) {
   lk.rx.rxStatus = "Add:";
   st.positCount = Clamp(st.positCount, 0, kMaxPosits);
   if (st.positCount >= kMaxPosits) {
-    if (Mid(st.PositsTable[2], kColMark, 1) == "T") {
+    const std::string& second = st.PositsTable[2];
+    if (second.size() >= static_cast<size_t>(kColMark) && second[kColMark - 1] == 'T') {
       // The tracked station outlives the oldest: drop slot 1, move the
       // tracked one behind all others.
       RemovePosit(lk, 1);
@@ -195,11 +213,10 @@ void FindLatest(Lork& lk, std::string_view unit) {
 
 void AddLatest(Lork& lk, std::string_view unit) {
   auto& st = lk.stations;
-  std::string text;
-  if (Trim(lk.rx.rxStatus) == "DX") {
+  std::string_view text = "NEW";
+  if (TrimmedView(lk.rx.rxStatus) == "DX") {
     text = "DXcluster user";
   } else {
-    text = "NEW";
     lk.rx.rxStatus = "Add:";
   }
   st.latestCount = Clamp(st.latestCount, 0, kMaxLatest) + 1;

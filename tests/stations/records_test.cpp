@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"fine: weather W", true, "3830.00N/07615.00W", "3830.00N/07615.00W", 'W', "", "", true},
         ChangeCase{"fine: DF", true, "3830.00N/07615.00W", "3830.00N/07615.00W", '\\', "", "", true},
         ChangeCase{"degree crossing", false, "4859.99N/07615.00W", "4900.00N/07615.00W", '>', "", "", true},
+        ChangeCase{"other text, same number", false, "3830.00N/07615.00W", "3830.0 N/07615.00W", '>', "", "", false},
+        ChangeCase{"letter cuts the number short", false, "3830.00N/07615.00W", "3830.00N/076x5.00W", '>', "", "", true},
         ChangeCase{"comment changed", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "000/000Hello", "000/000Hellp", true},
         ChangeCase{"course changed, same comment", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "090/010Hi", "180/010Hi", false},
         ChangeCase{"trailing blanks only", false, "3830.00N/07615.00W", "3830.00N/07615.00W", '>', "000/000Hi", "000/000Hi   ", false}),
