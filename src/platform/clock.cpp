@@ -17,10 +17,19 @@ double SteadySeconds() {
 double LocalWallEpoch() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  time_t t = ts.tv_sec;
-  tm local{};
-  localtime_r(&t, &local);
-  return static_cast<double>(t + local.tm_gmtoff) + ts.tv_nsec * 1e-9;
+  const time_t t = ts.tv_sec;
+  // The zone's offset is looked up once a second: localtime_r reads the
+  // zone rules on every call, and the receive loop asks for the time on
+  // every line.
+  thread_local time_t offsetSecond = -1;
+  thread_local long offset = 0;
+  if (t != offsetSecond) {
+    tm local{};
+    localtime_r(&t, &local);
+    offset = local.tm_gmtoff;
+    offsetSecond = t;
+  }
+  return static_cast<double>(t + offset) + ts.tv_nsec * 1e-9;
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
