@@ -187,13 +187,14 @@ class Window {
     // The loop presents every pass; more frames than the monitor shows
     // only burn the processor. A change held back here is drawn on a later call.
     // A frame that costs more than a little of the loop's time comes less
-    // often: during a flood of packets the window falls behind by a few
-    // frames, not the program by a share of its time.
+    // often, so that frames take at most a sixteenth of the loop's time:
+    // during a flood of packets the window falls behind by a few frames,
+    // not the program by a share of its time.
     // Frame costs are counted finer than in milliseconds: a frame of 3.9 ms
     // must not pass for one of 3.
     const Uint64 now = SDL_GetPerformanceCounter();
     const Uint64 perMs = std::max<Uint64>(1, SDL_GetPerformanceFrequency() / 1000);
-    if (shownOnce_ && now - lastDraw_ < std::max(frameMs_ * perMs, frameCost_ * 8)) return;
+    if (shownOnce_ && now - lastDraw_ < std::max(frameMs_ * perMs, frameCost_ * 16)) return;
     lastDraw_ = now;
     if (changed) {
       const uint8_t* px = screen.Pixels(page);
