@@ -37,14 +37,25 @@ char At(std::string_view s, int p) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text of the field starting at `p`, up to its comma or checksum.
-std::string FieldAt(std::string_view s, int p) {
-  std::string out;
-  for (int i = p; i >= 1 && i <= static_cast<int>(s.size()); ++i) {
-    const char c = s[static_cast<size_t>(i - 1)];
-    if (c == ',' || c == '*') break;
-    out += c;
-  }
-  return out;
+std::string_view FieldAt(std::string_view s, int p) {
+  if (p < 1 || p > static_cast<int>(s.size())) return {};
+  const std::string_view rest = s.substr(static_cast<size_t>(p - 1));
+  size_t n = 0;
+  while (n < rest.size() && rest[n] != ',' && rest[n] != '*') ++n;
+  return rest.substr(0, n);
+}
+
+// The value of `n` digits at `at` (all known to be digits).
+int Digits(std::string_view s, size_t at, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) v = v * 10 + (s[at + static_cast<size_t>(i)] - '0');
+  return v;
+}
+
+// `v` (0-99) as two digits.
+void AppendTwoDigits(std::string& out, int v) {
+  out += static_cast<char>('0' + v / 10 % 10);
+  out += static_cast<char>('0' + v % 10);
 }
 
 // NextComma without the screen: false when `p` was out of range.
@@ -54,12 +65,12 @@ bool StepComma(std::string_view s, int& p, bool& error) {
     p = 1;
     return false;
   }
-  const int c = Instr(s, ",", p);
-  if (c == 0) {
+  const size_t c = s.find(',', static_cast<size_t>(p - 1));
+  if (c == std::string_view::npos) {
     error = true;
     return true;
   }
-  p = c + 1;
+  p = static_cast<int>(c) + 2;
   // An empty field, also the last one before the checksum or the end.
   const char next = At(s, p);
   if (next == ',' || next == '*' || next == '\0') error = true;
@@ -68,7 +79,7 @@ bool StepComma(std::string_view s, int& p, bool& error) {
 
 // A field read as a whole number with at most `digits` digits before an
 // optional fraction; -1 when it is none.
-int WholeNumber(const std::string& field) {
+int WholeNumber(std::string_view field) {
   if (field.empty() || !IsDigit(field[0])) return -1;
   size_t i = 0;
   long v = 0;
@@ -84,32 +95,32 @@ int WholeNumber(const std::string& field) {
 }
 
 // Course or speed as three digits, truncated ("5.5" gives "005").
-std::string ThreeDigits(int v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%03d", v > 999 ? 999 : v);
-  return buf;
+void AppendThreeDigits(std::string& out, int v) {
+  if (v > 999) v = 999;
+  out += static_cast<char>('0' + v / 100);
+  AppendTwoDigits(out, v % 100);
 }
 
 // "DDMM.mmmm" (latitude, 2 degree digits) or "DDDMM.mmmm" as DDMM.hh with
 // the hundredths truncated; "" when the field is not such an angle.
-std::string Angle(const std::string& field, int degDigits) {
-  const int whole = degDigits + 2;
-  if (static_cast<int>(field.size()) < whole) return "";
-  for (int i = 0; i < whole; ++i)
-    if (!IsDigit(field[static_cast<size_t>(i)])) return "";
-  std::string hundredths;
-  if (static_cast<int>(field.size()) > whole) {
-    if (field[static_cast<size_t>(whole)] != '.') return "";
-    for (size_t i = static_cast<size_t>(whole) + 1; i < field.size(); ++i) {
-      if (!IsDigit(field[i])) return "";
-      if (hundredths.size() < 2) hundredths += field[i];
+bool AppendAngle(std::string& out, std::string_view field, int degDigits) {
+  const size_t whole = static_cast<size_t>(degDigits) + 2;
+  if (field.size() < whole) return false;
+  for (size_t i = 0; i < whole; ++i)
+    if (!IsDigit(field[i])) return false;
+  char hundredths[2] = {'0', '0'};
+  if (field.size() > whole) {
+    if (field[whole] != '.') return false;
+    for (size_t i = whole + 1; i < field.size(); ++i) {
+      if (!IsDigit(field[i])) return false;
+      if (i - whole - 1 < 2) hundredths[i - whole - 1] = field[i];
     }
   }
-  while (hundredths.size() < 2) hundredths += '0';
-  const int deg = std::stoi(field.substr(0, static_cast<size_t>(degDigits)));
-  const int min = std::stoi(field.substr(static_cast<size_t>(degDigits), 2));
-  if (min > 59 || deg > (degDigits == 2 ? 90 : 180)) return "";
-  return field.substr(0, static_cast<size_t>(whole)) + "." + hundredths;
+  const int deg = Digits(field, 0, degDigits);
+  const int min = Digits(field, static_cast<size_t>(degDigits), 2);
+  if (min > 59 || deg > (degDigits == 2 ? 90 : 180)) return false;
+  out.append(field.substr(0, whole)).append(1, '.').append(hundredths, 2);
+  return true;
 }
 
 // The position text of four fields; `built` holds as much as was read
@@ -121,22 +132,18 @@ bool ReadLatLon(std::string_view s, int& p, std::string& built) {
     bool error = false;
     StepComma(s, p, error);
     if (!ok) return;
-    const std::string field = FieldAt(s, p);
+    const std::string_view field = FieldAt(s, p);
     if (error) {
       ok = false;
       return;
     }
-    std::string part;
     if (degDigits > 0) {
-      part = Angle(field, degDigits);
+      ok = AppendAngle(built, field, degDigits);
     } else if (field.size() == 1 && (field[0] == hemis[0] || field[0] == hemis[1])) {
-      part = field;
-    }
-    if (part.empty()) {
+      built += field[0];
+    } else {
       ok = false;
-      return;
     }
-    built += part;
   };
   step(2, "");
   step(0, "NS");
@@ -148,7 +155,7 @@ bool ReadLatLon(std::string_view s, int& p, std::string& built) {
 
 // The day of month for a GPS hour: the PC clock's day, moved when the clock
 // keeps local time and UTC is already in the next (or still in the last) day.
-std::string GpsDay(Lork& lk, int gpsHour) {
+int GpsDay(Lork& lk, int gpsHour) {
   platform::Date d = lk.pf.clock.Today();
   if (!On(lk.cfg.zuluClock)) {
     const double local = gpsHour + lk.cfg.utcOffsetHours;
@@ -157,32 +164,34 @@ std::string GpsDay(Lork& lk, int gpsHour) {
     if (local >= 24) --n;
     d = platform::DateOfDay(n);
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d", d.day % 100);
-  return buf;
+  return d.day % 100;
 }
 
-// The time stamp of a time field; "" when the field is no time.
-std::string TimeStamp(Lork& lk, const std::string& field) {
-  if (field.size() < 6) return "";
-  for (int i = 0; i < 6; ++i)
-    if (!IsDigit(field[static_cast<size_t>(i)])) return "";
-  const int hour = std::stoi(field.substr(0, 2));
-  if (hour > 23 || std::stoi(field.substr(2, 2)) > 59 || std::stoi(field.substr(4, 2)) > 60) return "";
-  return "@" + GpsDay(lk, hour) + field.substr(0, 4) + "z";
+// The time stamp of a time field into `stamp`; false when the field is no
+// time.
+bool TimeStamp(Lork& lk, std::string_view field, std::string& stamp) {
+  if (field.size() < 6) return false;
+  for (size_t i = 0; i < 6; ++i)
+    if (!IsDigit(field[i])) return false;
+  const int hour = Digits(field, 0, 2);
+  if (hour > 23 || Digits(field, 2, 2) > 59 || Digits(field, 4, 2) > 60) return false;
+  stamp.assign(1, '@');
+  AppendTwoDigits(stamp, GpsDay(lk, hour));
+  stamp.append(field.substr(0, 4)).append(1, 'z');
+  return true;
 }
 
 // The time field after `p`: its stamp (kNoTime when missing) and the field.
-std::string ReadTime(Lork& lk, std::string_view s, int& p, std::string& field) {
+void ReadTime(Lork& lk, std::string_view s, int& p, std::string_view& field, std::string& stamp) {
   bool error = false;
   const int before = p;
   if (!StepComma(s, p, error) || Instr(s, ",", before) == 0) {
-    field.clear();
-    return kNoTime;
+    field = {};
+    stamp = kNoTime;
+    return;
   }
   field = FieldAt(s, p);
-  const std::string stamp = TimeStamp(lk, field);
-  return stamp.empty() ? kNoTime : stamp;
+  if (!TimeStamp(lk, field, stamp)) stamp = kNoTime;
 }
 
 // Two hex digits after the "*" must match the sentence; a sentence without
@@ -204,10 +213,10 @@ bool ChecksumOk(std::string_view s) {
 }
 
 // Metres (unit "M") or feet as six digits of whole feet; "" when no number.
-std::string AltitudeText(const std::string& value, const std::string& unit) {
+std::string AltitudeText(std::string_view value, std::string_view unit) {
   if (value.empty()) return "";
   const bool negative = value[0] == '-';
-  const std::string mag = negative ? value.substr(1) : value;
+  const std::string mag(negative ? value.substr(1) : value);
   if (WholeNumber(mag) < 0) return "";
   double v = std::stod(mag);
   if (unit == "M") v *= kFeetPerMetre;
@@ -223,29 +232,32 @@ std::string AltitudeText(const std::string& value, const std::string& unit) {
 
 // Field `n` (1 the first after the type) of a sentence: counted, so an
 // odd width elsewhere cannot shift it.
-std::string NthField(std::string_view s, int n, bool& present) {
-  int p = 7, field = 0;
+std::string_view NthField(std::string_view s, int n, bool& present) {
+  size_t p = 6, field = 0;
   present = false;
-  while (field < n) {
-    const int c = Instr(s, ",", p);
-    if (c == 0) return "";
+  while (field < static_cast<size_t>(n)) {
+    const size_t c = p <= s.size() ? s.find(',', p) : std::string_view::npos;
+    if (c == std::string_view::npos) return {};
     p = c + 1;
     ++field;
   }
   present = true;
-  return FieldAt(s, p);
+  return FieldAt(s, static_cast<int>(p) + 1);
 }
 
 // Course and speed fields as "CCC/SSS"; false when either is not a number.
-bool CourseText(const std::string& course, const std::string& speed, std::string& text, int& knots) {
+bool CourseText(std::string_view course, std::string_view speed, std::string& text, int& knots) {
   const int c = WholeNumber(course), v = WholeNumber(speed);
   if (c < 0 || v < 0) return false;
-  text = ThreeDigits(c) + "/" + ThreeDigits(v);
+  text.clear();
+  AppendThreeDigits(text, c);
+  text += '/';
+  AppendThreeDigits(text, v);
   knots = v;
   return true;
 }
 
-void LogSentence(Lork& lk, const std::string& unit, std::string_view sentence) {
+void LogSentence(Lork& lk, std::string_view unit, std::string_view sentence) {
   auto& f = lk.files;
   if (!f.nmeaLogOpen) return;
   lk.core.errorContext = f.nmeaLogName;
@@ -272,14 +284,14 @@ void NextComma(Lork& lk, std::string_view sentence, int& p, bool& error) {
 
 void GpsTime(Lork& lk, std::string_view sentence, int& p, std::string& stamp) {
   if (p < 1 || p > kMaxFieldPos) lk.pf.screen.Print(" Can't find comma ");
-  std::string field;
-  stamp = ReadTime(lk, sentence, p, field);
+  std::string_view field;
+  ReadTime(lk, sentence, p, field, stamp);
   if (stamp == kNoTime || !On(lk.cfg.gpsTimeSync)) return;
   lk.cfg.gpsTimeSync = 0;
   // The hour stays the PC's: only minutes and seconds follow the GPS.
   auto& clock = lk.pf.clock;
   const double hour = std::floor(clock.Now() / 3600);
-  clock.SetTimeOfDay(hour * 3600 + std::stoi(field.substr(2, 2)) * 60 + std::stoi(field.substr(4, 2)));
+  clock.SetTimeOfDay(hour * 3600 + Digits(field, 2, 2) * 60 + Digits(field, 4, 2));
   core::TopNotice(lk, "* PC now locked to GPS mins *", 14);
   core::AlertSound(lk, 1);
 }
@@ -303,7 +315,7 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
   const bool own = colonPos <= 4;
   const std::string tag = own ? "/LORK" : "/raw*";
   if (rx.rxStatus != "LN2:") rx.rxStatus = type + ":";
-  const std::string unit9 = PadTo(unit, 9);
+  const Padded<9> unit9(unit);
   stations::FindPosit(lk, unit9);
   auto finish = [&] {
     receive::FrameEchoRow(lk, 3);
@@ -323,7 +335,7 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
     int p = type == "GLB" ? 10 : 7;
     bool error = false;
     StepComma(s, p, error);
-    const std::string value = FieldAt(s, p);
+    const std::string_view value = FieldAt(s, p);
     StepComma(s, p, error);
     const std::string alt = AltitudeText(value, FieldAt(s, p));
     if (!error && !alt.empty() && st.curPosit >= 0)
@@ -353,7 +365,7 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
         fix = "/PACCOMM  3.1";
       } else {
         bool hasAlt = false, hasUnit = false;
-        const std::string value = NthField(s, 9, hasAlt);
+        const std::string_view value = NthField(s, 9, hasAlt);
         altitude = AltitudeText(value, NthField(s, 10, hasUnit));
       }
     }
@@ -384,8 +396,8 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
       courseFound = true;
       g.gpsFlushRequest = true;
       bool present = false;
-      const std::string courseField = NthField(s, 1, present);
-      const std::string speedField = NthField(s, 5, present);
+      const std::string_view courseField = NthField(s, 1, present);
+      const std::string_view speedField = NthField(s, 5, present);
       if (!CourseText(courseField, speedField, course, knots)) {
         course = "VTG/ERR";
         knots = -1;
@@ -406,8 +418,8 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
     const bool valid = !error && FieldAt(s, p) == "A";
     GpsLatLon(lk, s, p, latLon, error);
     bool present = false;
-    const std::string speedField = NthField(s, 7, present);
-    const std::string courseField = NthField(s, 8, present);
+    const std::string_view speedField = NthField(s, 7, present);
+    const std::string_view courseField = NthField(s, 8, present);
     if (CourseText(courseField, speedField, course, knots)) {
       courseDeg = WholeNumber(courseField);
     } else {
@@ -425,27 +437,31 @@ void NmeaDecode(Lork& lk, std::string& line, int colonPos, const std::string& un
     if (st.curPosit >= 0) {
       if (st.curPosit == 0) lk.map.qthUnset = 0;  // the GPS has told us where we are
       if (st.curPosit == 0 && On(lk.tx.qrtMode)) course = Left(course, 4) + "QRT";
-      const std::string sym(1, receive::SymbolFromSsid(lk));
-      std::string record = unit9 + " " + Left(PadTo(st.stampRecved, 7), 7) + Left(PadTo(stamp, 8), 8) + latLon +
-                           sym + course + tag + fix;
-      if (!altitude.empty()) record += "/A=" + altitude;
-      record = PadTo(record, stations::kPositWidth);
+      const char sym = receive::SymbolFromSsid(lk);
+      // Written straight into the record's own buffer, held or handed on.
+      const auto build = [&](std::string& record) {
+        record.assign(unit9).append(1, ' ');
+        record.append(Padded<7>(st.stampRecved)).append(Padded<8>(stamp));
+        record.append(latLon).append(1, sym).append(course).append(tag).append(fix);
+        if (!altitude.empty()) record.append("/A=").append(altitude);
+        AssignPadded(record, record, stations::kPositWidth);
+      };
       const double now = lk.pf.clock.Now();
       if (held) {
         if (c.gpsHoldIndex >= 0 && c.gpsHoldTime != 0) {
           lk.tnc.displacedGpsRecord = c.gpsHoldRecord;
           lk.tnc.displacedGpsIndex = c.gpsHoldIndex;
         }
-        c.gpsHoldRecord = record;
+        build(c.gpsHoldRecord);
         // 0 means "nothing held": a fix at midnight must still count.
         c.gpsHoldTime = now != 0 ? now : 1e-3;
         c.gpsHoldIndex = st.curPosit;
       } else {
-        outRecord = record;
+        build(outRecord);
         st.positReady = true;
       }
       g.lastGpsFixTime = now;
-      core::StatusNotice(lk, " Got good " + type + " fix...", 10);
+      if (!c.dozing) core::StatusNotice(lk, " Got good " + type + " fix...", 10);
     }
   }
 
@@ -549,8 +565,9 @@ std::string NmeaToRecord(Lork& lk, const std::string& sentence) {
   bool present = false;
   if (type == "GGA" || type == "RMC") {
     int p = 7;
-    std::string field, latLon;
-    const std::string stamp = ReadTime(lk, s, p, field);
+    std::string_view field;
+    std::string latLon, stamp;
+    ReadTime(lk, s, p, field, stamp);
     bool error = false;
     if (type == "RMC") {
       StepComma(s, p, error);

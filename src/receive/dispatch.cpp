@@ -35,11 +35,16 @@ constexpr char kEtx = '\x03';
 // prompts a TNC prints ahead of a line. A "cmd:" further in is text.
 void CleanLine(std::string& line) {
   if (!line.empty() && line[0] == 'p') {
-    if (Mid(line, 2, 3) == "ms:") line.erase(0, 4);
-    const std::string port = Mid(line, 2, 1);
-    if (Left(line, 1) == "p" && Mid(line, 3, 1) == " " && (port == "1" || port == "2")) line.erase(0, 3);
+    if (line.compare(1, 3, "ms:") == 0) line.erase(0, 4);
+    if (line.size() >= 3 && line[0] == 'p' && line[2] == ' ' && (line[1] == '1' || line[1] == '2')) line.erase(0, 3);
   }
-  for (int p = Instr(line, "cmd:"); p >= 1 && p <= 8; p = Instr(line, "cmd:")) line.erase(0, p + 3);
+  // Only a prompt starting within the first 8 characters counts: no need
+  // to look further in.
+  const auto prompt = [&line] {
+    const size_t p = std::string_view(line).substr(0, 11).find("cmd:");
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+  };
+  for (int p = prompt(); p >= 1 && p <= 8; p = prompt()) line.erase(0, static_cast<size_t>(p) + 3);
 }
 
 // The TNC's line is switched to the TNC (not lent to the GPS); a missing
@@ -52,7 +57,7 @@ bool LineWithTnc(const Lork& lk) {
 // Position of the STX that starts a navigation-device burst (at the start
 // of the line or right after an ETX, before position 8), else 0.
 int NavBurstStart(const std::string& line) {
-  const int p = Instr(line, std::string(1, kStx));
+  const int p = FindChar(line, kStx);
   if (p == 0 || p >= 8) return 0;
   return (p == 1 || line[p - 2] == kEtx) ? p : 0;
 }
@@ -80,7 +85,7 @@ bool NotAPacket(Lork& lk, std::string& line, std::string& outRecord) {
   auto& rx = lk.rx;
   auto& c = lk.core;
   auto& st = lk.stations;
-  if (Left(line, 7) == "*** CON") {
+  if (line.starts_with("*** CON")) {
     // A replay has no TNC to talk to: the report is shown, not obeyed.
     if (!c.dozing && !tnc::ReplayPort(lk)) tnc::TNCcomms(lk, "T", line);
     return true;
@@ -90,7 +95,7 @@ bool NotAPacket(Lork& lk, std::string& line, std::string& outRecord) {
     return true;
   }
   if (core::On(lk.cfg.singlePortGps)) {
-    if (c.gpsHoldTime == 0 && Left(line, 1) == "$" && Mid(line, 7, 1) == ",") {
+    if (c.gpsHoldTime == 0 && line.size() >= 7 && line[0] == '$' && line[6] == ',') {
       st.curPosit = 0;
       lk.gps.gpsFlushRequest = false;
       lk.gps.gpsPosTaken = false;
@@ -105,13 +110,27 @@ bool NotAPacket(Lork& lk, std::string& line, std::string& outRecord) {
     }
   }
   if (c.gpsHoldIndex > -1 && c.gpsHoldIndex < static_cast<int>(st.PositsTable.size()) &&
-      Mid(line, 4, 4) == "VTG,") {
+      MidView(line, 4, 4) == "VTG,") {
     rx.rxStatus = "LN2:";
     st.curPosit = c.gpsHoldIndex;
     gps::NmeaDecode(lk, line, 0, Cols(st.PositsTable[c.gpsHoldIndex], 1, 9), outRecord);
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+namespace {
+
+// `text` equals `upper` (upper case) with its letters in either case.
+bool SameLetters(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != upper[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -165,8 +184,10 @@ bool NetworkNotice(Lork& lk, const std::string& line) {
 int PrefixCommands(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   auto& rx = lk.rx;
   const int infoLen = rx.lineLen - rx.colonPos;
-  const std::string_view first = InfoView(lk, line, 1, 1);
-  if (UCase(InfoView(lk, line, 1, 6)) == "?LORK?") {
+  const char first = InfoChar(lk, line, 1);
+  // Most packets start with none of the prefixes.
+  if (first != '?' && first != '!' && first != 'P' && first != '*' && first != '#' && first != '$') return ok;
+  if (SameLetters(InfoView(lk, line, 1, 6), "?LORK?")) {
     QueryResponse(lk, line, rx.colonPos, true);
     return kReject;
   }
@@ -185,7 +206,7 @@ int PrefixCommands(Lork& lk, std::string& line, std::string& outRecord, int ok) 
     core::AlertSound(lk, 5);
     return kReject;
   }
-  if ((first == "*" || first == "#") && infoLen == 14) {
+  if ((first == '*' || first == '#') && infoLen == 14) {
     StoreWxReport(lk, line, rx.colonPos, outRecord, ok);
   } else if (InfoView(lk, line, 1, 4) == "$ULT" && infoLen == 49) {
     StoreWxReport(lk, line, rx.colonPos + 3, outRecord, ok);
@@ -283,7 +304,7 @@ void LatestText(Lork& lk) {
     core::AlertSound(lk, 6);
   }
   if (!repeat) ShowListLine(lk, latest, " Bcn");
-  if (Mid(latest, 18, 2) == "T#" && lk.core.screenName == "TLM") special::TelemetryPage(lk, false);
+  if (MidView(latest, 18, 2) == "T#" && lk.core.screenName == "TLM") special::TelemetryPage(lk, false);
 }
 
 namespace {
@@ -293,11 +314,12 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   auto& rx = lk.rx;
   auto& st = lk.stations;
   stations::FindPosit(lk, rx.fromCall);
-  if (InfoView(lk, line, 1, 1) == std::string_view(&kStx, 1) && core::On(lk.cfg.arnavEnabled)) {
+  if (InfoChar(lk, line, 1) == kStx && core::On(lk.cfg.arnavEnabled)) {
     gps::ArnavDecode(lk, line, rx.colonPos, rx.followUpLine);
     rx.lineLen = static_cast<int>(line.size());
   }
   if (ok == kCompactReport) {
+    // A copy: the decoder rewrites the line the destination lives in.
     CompactDecode(lk, Mid(line, rx.sourceLen + 2, 6), line);
     rx.lineLen = static_cast<int>(line.size());
   }
@@ -308,12 +330,12 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   if (ModernDispatch(lk, line, outRecord)) return;
 
   // A killed object ("_") is handled as a kill report ("-").
-  const std::string c10 = Info(lk, line, 10, 1);
-  if (c10 == "_") line[rx.colonPos + 9] = '-';
+  const char c10 = InfoChar(lk, line, 10);
+  if (c10 == '_') line[rx.colonPos + 9] = '-';
 
   // A kill of an object (or station) the table does not hold changes no
   // table, not even the sender's counts.
-  if (c10 == "_") {
+  if (c10 == '_') {
     const std::string object = ObjectName(lk, line);
     stations::FindPosit(lk, object.empty() ? rx.fromCall : object);
     const bool unknown = st.curPosit == -1;
@@ -326,27 +348,23 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   stations::FindLatest(lk, rx.fromCall);
   UpdateLists(lk, line);
 
-  const bool messageShape = InfoView(lk, line, 7, 3) == "   " || Instr(InfoView(lk, line, 4, 4), "-") > 0;
-  if (rx.destType == "ID" && st.curLatest >= 0) {
-    const std::string text = RTrim(st.LatestTable[st.curLatest]);
-    if (Right(text, 3) != "NEW") {
-      rx.rxStatus = "ID: ";
-      return;
-    }
+  if (rx.destType == "ID" && st.curLatest >= 0 && !RTrimView(st.LatestTable[st.curLatest]).ends_with("NEW")) {
+    rx.rxStatus = "ID: ";
+    return;
   }
-  if (c10 == ":" && messageShape) {
+  if (c10 == ':' && (InfoView(lk, line, 7, 3) == "   " || InfoView(lk, line, 4, 4).find('-') != std::string_view::npos)) {
     MsgReceive(lk, line, rx.colonPos, rx.fromCall);
     return;
   }
-  if (c10 == "*" || c10 == "_") {
+  if (c10 == '*' || c10 == '_') {
     ConvertObject(lk, line);
     rx.lineLen = static_cast<int>(line.size());
   }
-  if (c10 == "_" && st.curPosit == -1) {
+  if (c10 == '_' && st.curPosit == -1) {
     rx.rxStatus = "Kld:";
     return;
   }
-  if (InfoView(lk, line, 1, 1) == "$") {
+  if (InfoChar(lk, line, 1) == '$') {
     gps::NmeaDecode(lk, line, rx.colonPos, rx.fromCall, outRecord);
     return;
   }
@@ -354,10 +372,10 @@ void Dispatch(Lork& lk, std::string& line, std::string& outRecord, int ok) {
   rx.rxStatus = "LRK:";
   rx.beaconPending = true;
   rx.textRepeated = false;
-  rx.beaconText = Info(lk, line, 1);
+  rx.beaconText.assign(InfoView(lk, line, 1));
   if (!DecodePosition(lk, line, outRecord)) {
-    const std::string_view first = InfoView(lk, line, 1, 1);
-    if (first == "[" || first == "@" || AnyModeActive(lk)) GridSquareReport(lk, line, outRecord);
+    const char first = InfoChar(lk, line, 1);
+    if (first == '[' || first == '@' || AnyModeActive(lk)) GridSquareReport(lk, line, outRecord);
   }
   LatestText(lk);
 }
@@ -382,7 +400,7 @@ void DoRcvPkt(Lork& lk, std::string& line, std::string& outRecord) {
   if (rx.lineLen > 12 && LineWithTnc(lk)) BottomLine(lk, 6, line);
 
   if (!NotAPacket(lk, line, outRecord)) {
-    if (Left(line, 7) == "LORK DE") {
+    if (line.starts_with("LORK DE")) {
       ConvertLorkDe(lk, line);
       rx.lineLen = static_cast<int>(line.size());
     }

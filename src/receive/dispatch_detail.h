@@ -1,7 +1,9 @@
 // Small pieces shared by the files of the receive dispatcher.
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/lork.h"
 #include "core/text.h"
@@ -21,12 +23,31 @@ inline std::string_view InfoView(const Lork& lk, std::string_view line, int n, i
   return MidView(line, lk.rx.colonPos + n, len);
 }
 
+// 1-based position of `c` in `s` at or after `start` and before `end` (a
+// 1-based position, 0 for the end of `s`); 0 when absent. The header scans
+// look for single characters over a few bytes: memchr, not a substring search.
+inline int FindChar(std::string_view s, char c, int start = 1, int end = 0) {
+  if (start < 1) start = 1;
+  const size_t from = static_cast<size_t>(start - 1);
+  size_t to = s.size();
+  if (end > 0) to = std::min(to, static_cast<size_t>(end - 1));
+  if (from >= to) return 0;
+  const void* p = std::memchr(s.data() + from, c, to - from);
+  return p == nullptr ? 0 : static_cast<int>(static_cast<const char*>(p) - s.data()) + 1;
+}
+
 // Position of the first "*" in the header (before the ":" at colonPos, or
 // anywhere when there is none), 0 when absent. Digipeater marks live in the
 // header; a "*" in the information field (objects, weather) is no mark.
-inline int HeaderStar(const std::string& line, int colonPos) {
-  const int p = Instr(line, "*");
-  return (colonPos > 0 && p >= colonPos) ? 0 : p;
+inline int HeaderStar(std::string_view line, int colonPos) {
+  return FindChar(line, '*', 1, colonPos > 0 ? colonPos : 0);
+}
+
+// Character n of the information field, 0 past its end.
+inline char InfoChar(const Lork& lk, std::string_view line, int n) {
+  const int at = lk.rx.colonPos + n;
+  return lk.rx.colonPos > 0 && at >= 1 && at <= static_cast<int>(line.size()) ? line[static_cast<size_t>(at - 1)]
+                                                                               : '\0';
 }
 
 // The destination-type filter is the FILTERS "Other/BCNS" switch: with it

@@ -26,9 +26,14 @@ bool On(double flag) { return core::On(flag); }
 }  // namespace
 
 std::string Addressee(const std::string& line, int colonPos) {
-  const int space = Instr(line, " ", colonPos + 3);
-  const int len = (space > 0 && space <= colonPos + 9) ? space - colonPos - 1 : 9;
-  return UCase(Mid(line, colonPos + 1, len));
+  // Only a space among the addressee's own 9 characters ends it early.
+  const size_t from = static_cast<size_t>(std::max(colonPos + 2, 0));
+  const size_t space = from < line.size() ? line.find(' ', from) : std::string::npos;
+  const int len = (space != std::string::npos && static_cast<int>(space) < colonPos + 9) ? static_cast<int>(space) - colonPos : 9;
+  std::string to(MidView(line, colonPos + 1, len));
+  for (char& c : to)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return to;
 }
 
 void MsgReceive(Lork& lk, std::string& line, int colonPos, const std::string& fromCall) {
@@ -36,12 +41,12 @@ void MsgReceive(Lork& lk, std::string& line, int colonPos, const std::string& fr
   rx.rxStatus = "Msg:";
   if (colonPos <= 0) return;
   const std::string to = Addressee(line, colonPos);
-  const std::string me = RTrim(Cols(lk.stations.PositsTable[0], 1, 9));
+  const std::string_view me = RTrimView(ColsView(lk.stations.PositsTable[0], 1, 9));
   if (me.empty() || to != me) {
-    if (Mid(line, colonPos + 1, 3) == "BLN")
+    if (MidView(line, colonPos + 1, 3) == "BLN")
       BulletinReceive(lk, line, colonPos, fromCall, to);
     else
-      transmit::MailLogAdd(lk, fromCall, to, Mid(line, colonPos + 10));
+      transmit::MailLogAdd(lk, fromCall, to, MidView(line, colonPos + 10));
     FrameEchoRow(lk, 5);
     return;
   }

@@ -1,6 +1,9 @@
 // MyCall: splitting a monitored line's header and deciding whether the
 // program handles the packet at all.
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,8 +26,9 @@ constexpr std::array<std::string_view, 14> kAcceptedTypes = {
     "LO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
 
 bool AcceptedType(std::string_view type) {
+  if (type.size() != 2) return false;
   for (auto t : kAcceptedTypes)
-    if (t == type) return true;
+    if (t[0] == type[0] && t[1] == type[1]) return true;
   return false;
 }
 
@@ -60,6 +64,22 @@ void ShowOpponentMove(Lork& lk, const std::string& line) {
   s.Box(148, h, 360, 2 * h - 1, 14);
 }
 
+// "In MyCall:j= 7 and TL= 6": written in the trace's own buffer, as the
+// numbers' text would read (a blank for the sign of a positive one).
+void TraceHeader(std::string& trace, int j, int tl) {
+  char buf[48] = "In MyCall:j=";
+  char* at = buf + 12;
+  const auto number = [&](int v) {
+    if (v >= 0) *at++ = ' ';
+    at = std::to_chars(at, buf + sizeof buf, v).ptr;
+  };
+  number(j);
+  std::memcpy(at, " and TL=", 8);
+  at += 8;
+  number(tl);
+  trace.assign(buf, static_cast<size_t>(at - buf));
+}
+
 }  // namespace
 
 bool AnyModeActive(const Lork& lk) {
@@ -71,27 +91,28 @@ int MyCall(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
   const std::string& own = lk.stations.PositsTable[0];
   rx.rxStatus = "To?";
-  rx.fromCall.assign(9, ' ');
   rx.destType.clear();
   rx.colonPos = 0;
   int ok = kReject;
   const int lineLen = rx.lineLen;
 
-  const int gt = Instr(line, ">", 4);
+  const int gt = FindChar(line, '>', 4);
   rx.sourceLen = gt - 1;
   if (gt == 0 || rx.sourceLen < 3 || rx.sourceLen > 10) {
+    rx.fromCall.assign(9, ' ');
     rx.rxStatus = "No>:";
     return kReject;
   }
   const int sourceLen = rx.sourceLen;
   // Needed before the own-packet test, which looks for a "*" ahead of it.
-  rx.colonPos = Instr(line, ":", 7);
+  rx.colonPos = FindChar(line, ':', 7);
   const int colonPos = rx.colonPos;
   const int star = HeaderStar(line, colonPos);
 
   std::string_view source = std::string_view(line).substr(0, static_cast<size_t>(sourceLen));
   if (star == sourceLen) source.remove_suffix(1);
   if (core::On(lk.cfg.directOnly) && star > sourceLen) {
+    rx.fromCall.assign(9, ' ');
     rx.rxStatus = "Via?";
     return kReject;
   }
@@ -119,8 +140,8 @@ int MyCall(Lork& lk, std::string& line) {
   // AEA order: source, digipeaters, destination; the destination is the
   // last element before the ":".
   if (lk.cfg.tncType == -1) {
-    for (int p = Instr(line, ">", rx.sourceLen + 3); p > 0 && p < colonPos;
-         p = Instr(line, ">", rx.sourceLen + 3))
+    for (int p = FindChar(line, '>', rx.sourceLen + 3, colonPos); p > 0;
+         p = FindChar(line, '>', rx.sourceLen + 3, colonPos))
       rx.sourceLen = p - 1;
   }
   const int destStart = rx.sourceLen + 2;
@@ -128,15 +149,10 @@ int MyCall(Lork& lk, std::string& line) {
   // Destination length (plus 2): up to the ":", or to the first "," (or
   // "/") of the header not far behind the destination's start.
   int tl = colonPos - rx.sourceLen;
-  const auto nearMark = [&](std::string_view mark) {
-    const int p = Instr(line, mark, rx.sourceLen + 4);
-    return (p > 0 && p < rx.sourceLen + 12 && p < colonPos) ? p : 0;
-  };
-  if (const int comma = nearMark(","); comma > 0) tl = comma - rx.sourceLen;
-  if (const int slash = nearMark("/"); slash > 0) tl = slash - rx.sourceLen;
-  // Built in place: this runs for every line.
-  std::string& trace = lk.core.traceText;
-  trace.assign("In MyCall:j=").append(NumText(rx.sourceLen)).append(" and TL=").append(NumText(tl));
+  const int markEnd = std::min(rx.sourceLen + 12, colonPos);
+  if (const int comma = FindChar(line, ',', rx.sourceLen + 4, markEnd); comma > 0) tl = comma - rx.sourceLen;
+  if (const int slash = FindChar(line, '/', rx.sourceLen + 4, markEnd); slash > 0) tl = slash - rx.sourceLen;
+  TraceHeader(lk.core.traceText, rx.sourceLen, tl);
 
   if (rx.myCallTrim.empty()) rx.myCallTrim = RTrim(Cols(own, 1, 9));
   if (!rx.myCallTrim.empty() && MidView(line, destStart, tl - 2) == rx.myCallTrim) {
@@ -148,22 +164,22 @@ int MyCall(Lork& lk, std::string& line) {
   // The line is not changed below: the destination is looked at in place.
   const std::string_view dest = MidView(line, destStart, colonPos - destStart);
 
-  if (Left(dest, 4) == "DGPS") {
+  if (dest.starts_with("DGPS")) {
     core::TopNotice(lk, "DGPS ACTIVE ON FREQ", 11);
     if (core::On(lk.cfg.dgpsEnabled) && core::On(lk.cfg.gpsPortEnabled)) {
       auto* gps = lk.tnc.port2.get();
       if (gps != nullptr && gps->IsOpen()) gps->Write(Mid(line, colonPos + 1) + "\r\n");
     }
-    if (InfoView(lk, line, 20, 1) == ".") ok = kAccept;
+    if (InfoChar(lk, line, 20) == '.') ok = kAccept;
   }
   if (AcceptedType(rx.destType) || ModernAccepts(lk, line)) ok = kAccept;
   if (AnyModeActive(lk)) ok = kAccept;
 
   if (core::On(lk.cfg.specialMode)) {
-    ok = (Left(dest, 4) == "SPCL" || UCase(InfoView(lk, line, 10, 4)) == ":ACK") ? kAccept : kReject;
+    ok = (dest.starts_with("SPCL") || UCase(InfoView(lk, line, 10, 4)) == ":ACK") ? kAccept : kReject;
   }
   if (!lk.cfg.altNetTo.empty()) {
-    ok = Left(dest, static_cast<int>(lk.cfg.altNetTo.size())) == lk.cfg.altNetTo ? kAccept : kReject;
+    ok = dest.starts_with(lk.cfg.altNetTo) ? kAccept : kReject;
   }
   if (core::On(lk.cfg.gameMode)) {
     ok = kReject;
@@ -174,7 +190,7 @@ int MyCall(Lork& lk, std::string& line) {
   }
   if (!TypeFilter(lk)) ok = kAccept;
 
-  if (InfoView(lk, line, 1, 1) == "\x1c" && (lineLen - colonPos == 7 || InfoView(lk, line, 8, 1) == "*"))
+  if (InfoChar(lk, line, 1) == '\x1c' && (lineLen - colonPos == 7 || InfoChar(lk, line, 8) == '*'))
     ok = kCompactReport;
   if (ok != kReject) rx.rxStatus = "LRK";
   return ok;

@@ -106,8 +106,9 @@ void Store(Lork& lk, int slot, const std::string& record) {
 }
 
 // One line through reception, then the stores it leaves behind, in their
-// order: a displaced GPS update, the held one, the decoded station.
-void HandleLine(Lork& lk, std::string line) {
+// order: a displaced GPS update, the held one, the decoded station. `line`
+// and `outRecord` are the loop's buffers, kept from line to line.
+void HandleLine(Lork& lk, std::string& line, std::string& outRecord) {
   auto& t = lk.tnc;
   auto& st = lk.stations;
   auto& c = lk.core;
@@ -117,7 +118,7 @@ void HandleLine(Lork& lk, std::string line) {
     t.displacedGpsIndex = -1;
     ++c.packetsHeard;
 
-    std::string outRecord;
+    outRecord.clear();
     if (t.lineHandler) {
       t.lineHandler(lk, line, outRecord);
     } else {
@@ -161,8 +162,8 @@ std::string ReadTncLine(Lork& lk, double limitSeconds) {
 
 void ReceiveLoop(Lork& lk) {
   auto& t = lk.tnc;
+  std::string line, outRecord;
   for (int n = 0; n < kMaxLinesPerLoop; ++n) {
-    std::string line;
     if (!t.heldLines.empty()) {
       // Set aside by a dialogue: older than anything still in the buffer.
       line = std::move(t.heldLines.front());
@@ -173,14 +174,14 @@ void ReceiveLoop(Lork& lk) {
       if (auto* port = t.tncPort.get(); !t.tncBuffer.HasLine() && Waiting(port))
         t.tncBuffer.Append(port->Read(kReadChunk));
       if (t.tncBuffer.Empty()) return;
-      line = ReadTncLine(lk, 1);
+      if (!t.tncBuffer.TakeLine(line)) line = ReadTncLine(lk, 1);
     }
     lk.stations.positReady = false;
     lk.gps.gpsFlushRequest = false;
     lk.rx.followUpLine.clear();
     lk.rx.rxStatus = "Hrd:";
     lk.core.lastTncLineTime = lk.pf.clock.Now();
-    HandleLine(lk, std::move(line));
+    HandleLine(lk, line, outRecord);
   }
 }
 

@@ -139,16 +139,40 @@ void AckArrived(Lork& lk, const std::string& from, const std::string& number, co
   }
 }
 
-void MailLogAdd(Lork& lk, const std::string& sender, const std::string& addressee, const std::string& text) {
-  if (UCase(Left(text, 4)) == ":ACK") return;
+namespace {
+
+// An acknowledgement (":ack", any case) is no mail worth logging.
+bool IsAck(std::string_view text) {
+  if (text.size() < 4 || text[0] != ':') return false;
+  const auto upper = [&](size_t i) { return text[i] >= 'a' && text[i] <= 'z' ? text[i] - 32 : text[i]; };
+  return upper(1) == 'A' && upper(2) == 'C' && upper(3) == 'K';
+}
+
+// RTrim(field) == trimmed, where trimmed ends in no blank: most fields
+// differ in their first characters, and a blank tail is only looked at on
+// a match.
+bool ReadsAs(std::string_view field, std::string_view trimmed) {
+  if (!field.starts_with(trimmed)) return false;
+  for (char c : field.substr(trimmed.size()))
+    if (c != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+void MailLogAdd(Lork& lk, std::string_view sender, std::string_view addressee, std::string_view text) {
+  if (IsAck(text)) return;
   auto& st = lk.stations;
-  const std::string t = RTrim(Left(text, 68));
+  // Heard every few lines: the log is searched in place.
+  const std::string_view t = RTrimView(MidView(text, 1, 68));
   for (int i = 1; i <= stations::kMailSlots; ++i)
-    if (RTrim(Cols(st.MailLog[static_cast<size_t>(i)], 12, 79)) == t) return;
+    if (ReadsAs(ColsView(st.MailLog[static_cast<size_t>(i)], 12, 79), t)) return;
   const std::string call = RTrim(Left(sender, 9));
   st.mailIndex = (st.mailIndex >= stations::kMailSlots || st.mailIndex < 0) ? 1 : st.mailIndex + 1;
   const std::string key = PadTo(call + ">" + Right(addressee, 10 - static_cast<int>(call.size())), 11);
-  st.MailLog[static_cast<size_t>(st.mailIndex)] = PadTo(key + Left(text, 71), stations::kMailWidth);
+  std::string& entry = st.MailLog[static_cast<size_t>(st.mailIndex)];
+  entry.assign(key).append(MidView(text, 1, 71));
+  AssignPadded(entry, entry, stations::kMailWidth);
   if (lk.core.screenName == "MAIL" && !lk.core.dozing) MailPage(lk);
 }
 

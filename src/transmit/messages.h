@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lork {
 struct Lork;
@@ -42,7 +43,7 @@ void MailPage(Lork& lk);
 void AckArrived(Lork& lk, const std::string& from, const std::string& number, const std::string& word);
 
 // Logs a message heard between other stations in the MailLog ring, once.
-void MailLogAdd(Lork& lk, const std::string& sender, const std::string& addressee, const std::string& text);
+void MailLogAdd(Lork& lk, std::string_view sender, std::string_view addressee, std::string_view text);
 
 // An outgoing bulletin line (OutMsgs form) enters the own bulletin board as
 // if heard from the own station.

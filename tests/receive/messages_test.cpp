@@ -216,6 +216,17 @@ TEST_F(MsgTest, TrafficBetweenOthersIsLoggedOnceUnderItsKey) {
   EXPECT_EQ(Sent(), "");  // nothing answered for others
 }
 
+TEST_F(MsgTest, MailLogTellsATextFromOneItBeginsOrEndsLike) {
+  auto& st = lk.stations;
+  const int before = st.mailIndex;
+  Rx("K0CALL>LORK:W1XYZ    :Hi there");
+  Rx("K0CALL>LORK:W1XYZ    :Hi");
+  Rx("K0CALL>LORK:W1XYZ    :Hi there again");
+  Rx("K0CALL>LORK:W1XYZ    :Hi   ");  // the same as "Hi" but for its blanks
+  EXPECT_EQ(st.mailIndex, before + 3);
+  EXPECT_EQ(RTrim(st.MailLog[st.mailIndex]), "K0CALL>1XYZ:Hi there again");
+}
+
 TEST_F(MsgTest, MailLogIsARingOfTwentyThree) {
   auto& st = lk.stations;
   st.mailIndex = 0;
