@@ -26,6 +26,8 @@ std::string LCase(std::string_view s);
 std::string Spaces(int n);
 // `s` cut or blank-padded to exactly `width` characters.
 std::string PadTo(std::string_view s, int width);
+// dst += PadTo(s, width), without the temporary.
+void AppendPadded(std::string& dst, std::string_view s, int width);
 
 // PadTo into a buffer of the caller's: for records looked at, not kept.
 template <size_t Width>
@@ -52,6 +54,8 @@ std::string Cols(std::string_view rec, int first, int last);
 std::string_view MidView(std::string_view s, int start, int len = -1);
 std::string_view ColsView(std::string_view rec, int first, int last);
 std::string_view RTrimView(std::string_view s);
+std::string_view LTrimView(std::string_view s);
+std::string_view TrimView(std::string_view s);
 // Writes `text` into `rec` from column `first`. The record keeps its width:
 // text past its end is dropped, and a shorter text leaves the rest of the
 // field as it was.
@@ -62,6 +66,8 @@ void SetCols(std::string& rec, int first, std::string_view text);
 std::string NumText(double x);
 // NumText without the leading blank of a non-negative value.
 std::string NumTextTrim(double x);
+// dst += NumText(x), without the temporary.
+void AppendNumText(std::string& dst, double x);
 // Leading decimal number of `text` (blanks skipped, optional sign, digits,
 // point, exponent); 0 when there is none.
 double Val(std::string_view text);

@@ -1,6 +1,7 @@
 // The compact mobile report: latitude, longitude and hemispheres packed into
 // the 6 characters of the destination field, hundredths, course and speed
 // into the 6 information bytes after the code-28 character.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -15,11 +16,11 @@ namespace {
 
 // Whole-number text of `v`, zero-padded to 3; a larger value keeps its last
 // three digits so the record keeps its columns.
-std::string ThreeDigits(int v) {
+void AppendThreeDigits(std::string& out, int v) {
   if (v < 0) v = 0;
-  std::string s = std::to_string(v % 1000);
-  while (s.size() < 3) s = "0" + s;
-  return s;
+  out += static_cast<char>('0' + v / 100 % 10);
+  out += static_cast<char>('0' + v / 10 % 10);
+  out += static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
@@ -67,11 +68,23 @@ void CompactDecode(Lork& lk, std::string_view dest, std::string& line) {
       ew * (lonHundreds * 100 + lonTens * 10 + lonUnits + (lonHundredths / 100.0 + lonMinutes) / 60.0);
   const char sym = lk.stations.curPosit > 0 ? SymbolFromSsid(lk) : '.';
 
-  std::string rest = Mid(line, colon + 8) + Spaces(21);
-  if (!freshFix) SetCols(rest, 11, " (old fix)");
-
-  line = Left(line, colon) + PadTo(lk.stations.stampEntered, 8) + stations::LatLonFromDegrees(lat, lon) + sym +
-         ThreeDigits(course) + "/" + ThreeDigits(speed) + "/LORKc " + rest;
+  // The report replaces the 7 information bytes; what follows them is the
+  // comment, blank-padded so the old-fix mark has its columns.
+  std::string head;
+  head.reserve(48);
+  AppendPadded(head, lk.stations.stampEntered, 8);
+  head += stations::LatLonFromDegrees(lat, lon);
+  head += sym;
+  AppendThreeDigits(head, course);
+  head += '/';
+  AppendThreeDigits(head, speed);
+  head += "/LORKc ";
+  const size_t size = line.size();
+  const size_t keep = std::clamp<long>(colon, 0, static_cast<long>(size));
+  const size_t restFrom = std::clamp<long>(static_cast<long>(colon) + 7, 0, static_cast<long>(size));
+  line.replace(keep, restFrom - keep, head);
+  line.append(21, ' ');
+  if (!freshFix) line.replace(keep + head.size() + 10, 10, " (old fix)");
   rx.lineLen = static_cast<int>(line.size());
 }
 

@@ -11,6 +11,7 @@
 #include "receive/dispatch.h"
 #include "receive/dispatch_detail.h"
 #include "receive/messages.h"
+#include "receive/position.h"
 #include "receive/routes.h"
 #include "stations/table.h"
 #include "transmit/cycle.h"
@@ -28,10 +29,16 @@ bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 // "/" "\" or an overlay: what may stand between latitude and longitude.
 bool TableChar(char c) { return c == '/' || c == '\\' || Digit(c) || Upper(c); }
 
-std::string Digits(long v, int width) {
-  std::string s = std::to_string(v < 0 ? -v : v);
-  while (static_cast<int>(s.size()) < width) s = "0" + s;
-  return Right(s, width);
+// The last `width` digits of |v|, zero-padded, into `out`.
+void PutDigits(char* out, long v, int width) {
+  unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  for (int i = width - 1; i >= 0; --i, u /= 10) out[i] = static_cast<char>('0' + u % 10);
+}
+
+void AppendDigits(std::string& out, long v, int width) {
+  char buf[8];
+  PutDigits(buf, v, width);
+  out.append(buf, static_cast<size_t>(width));
 }
 
 // Value of a fixed-width decimal field; nullopt for blanks and dots (no data).
@@ -95,17 +102,15 @@ std::optional<double> Angle(std::string_view text, int degDigits, int maxDeg) {
 // The 7-character extension after the symbol, when there is one.
 void TakeExtension(Position& p, std::string_view rest) {
   if (rest.size() < 7) return;
-  const std::string ext(rest.substr(0, 7));
+  const std::string_view ext = rest.substr(0, 7);
   const auto csDigit = [](char c) { return Digit(c) || c == '.' || c == ' '; };
   bool courseSpeed = ext[3] == '/';
   for (int i : {0, 1, 2, 4, 5, 6}) courseSpeed = courseSpeed && csDigit(ext[static_cast<size_t>(i)]);
   bool known = courseSpeed;
-  if (!courseSpeed) {
-    const std::string head = ext.substr(0, 3);
-    if (head == "PHG" || head == "RNG" || head == "DFS") {
-      known = true;
-      for (size_t i = 3; i < 7; ++i) known = known && (Digit(ext[i]) || (head != "RNG" && Upper(ext[i])));
-    }
+  const std::string_view head = ext.substr(0, 3);
+  if (!courseSpeed && (head == "PHG" || head == "RNG" || head == "DFS")) {
+    known = true;
+    for (size_t i = 3; i < 7; ++i) known = known && (Digit(ext[i]) || (head != "RNG" && Upper(ext[i])));
   }
   if (!known) return;
   p.ext = ext;
@@ -113,14 +118,15 @@ void TakeExtension(Position& p, std::string_view rest) {
     p.course = Field(ext.substr(0, 3));
     p.speed = Field(ext.substr(4, 3));
   }
-  if (ext.rfind("RNG", 0) == 0) p.rangeMiles = std::stoi(ext.substr(3));
+  if (head == "RNG") p.rangeMiles = *Field(ext.substr(3));  // four digits, checked above
 }
 
 // "/A=" + six digits (a minus sign may take the first) in a comment.
 void FindAltitude(Position& p) {
-  const size_t a = p.comment.find("/A=");
-  if (a == std::string::npos || a + 9 > p.comment.size()) return;
-  if (const auto v = Field(p.comment.substr(a + 3, 6))) p.altitudeFeet = *v;
+  const std::string_view c = p.commentTail;
+  const size_t a = c.find("/A=");
+  if (a == std::string_view::npos || a + 9 > c.size()) return;
+  if (const auto v = Field(c.substr(a + 3, 6))) p.altitudeFeet = *v;
 }
 
 std::optional<Position> Uncompressed(std::string_view t) {
@@ -137,13 +143,11 @@ std::optional<Position> Uncompressed(std::string_view t) {
   p.lon = ew == 'W' ? *lon : -*lon;
   p.table = table;
   p.sym = sym;
-  p.latLon = std::string(t.substr(0, 18));
-  for (char& c : p.latLon)
-    if (c == ' ') c = '0';
+  for (size_t i = 0; i < p.latLon.size(); ++i) p.latLon[i] = t[i] == ' ' ? '0' : t[i];
   p.latLon[8] = table == '/' ? '/' : '\\';
   p.length = 19;
   TakeExtension(p, t.substr(19));
-  p.comment = std::string(t.substr(19 + p.ext.size()));
+  p.commentTail = t.substr(19 + p.ext.size());
   FindAltitude(p);
   return p;
 }
@@ -164,28 +168,30 @@ std::optional<Position> Compressed(std::string_view t) {
   p.lon = -lonEast;
   p.table = table;
   p.sym = sym;
-  p.latLon = stations::LatLonFromDegrees(p.lat, p.lon);
+  const std::string latLon = stations::LatLonFromDegrees(p.lat, p.lon);
+  std::copy_n(latLon.begin(), std::min(latLon.size(), p.latLon.size()), p.latLon.begin());
   p.latLon[8] = table == '/' ? '/' : '\\';
   p.length = 13;
   const char c = t[10], s = t[11], type = t[12];
-  std::string alt;
   if (c != ' ') {
     if (c < '!' || c > '|' || s < '!' || s > '|' || type < '!' || type > '|') return std::nullopt;
     if (((type - 33) & 0x18) == 0x10) {
       p.altitudeFeet = static_cast<int>(std::lround(std::pow(1.002, (c - 33) * 91 + (s - 33))));
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "/A=%06d", std::min(*p.altitudeFeet, 999999));
-      alt = buf;
+      p.commentHead = "/A=";
+      AppendDigits(p.commentHead, std::min(*p.altitudeFeet, 999999), 6);
     } else if (c == '{') {
       p.rangeMiles = 2 * std::pow(1.08, s - 33);
-      p.ext = "RNG" + Digits(std::min(9999L, std::lround(*p.rangeMiles)), 4);
+      p.ext = "RNG";
+      AppendDigits(p.ext, std::min(9999L, std::lround(*p.rangeMiles)), 4);
     } else if (c <= 'z') {
       p.course = (c - 33) * 4;
       p.speed = static_cast<int>(std::lround(std::pow(1.08, s - 33) - 1));
-      p.ext = Digits(*p.course, 3) + "/" + Digits(std::min(*p.speed, 999), 3);
+      AppendDigits(p.ext, *p.course, 3);
+      p.ext += '/';
+      AppendDigits(p.ext, std::min(*p.speed, 999), 3);
     }
   }
-  p.comment = alt + std::string(t.substr(13));
+  p.commentTail = t.substr(13);
   return p;
 }
 
@@ -243,27 +249,42 @@ std::optional<Position> ParseMicE(std::string_view dest, std::string_view info) 
   p.lon = (lonDeg + (lonMin + lonHun / 100.0) / 60) * (ew == 'W' ? 1 : -1);
   p.table = table;
   p.sym = sym;
-  p.latLon = Digits(latDeg, 2) + Digits(latMin, 2) + "." + Digits(latHun, 2) + ns +
-             (table == '/' ? '/' : '\\') + Digits(lonDeg, 3) + Digits(lonMin, 2) + "." + Digits(lonHun, 2) + ew;
+  char* ll = p.latLon.data();
+  PutDigits(ll, latDeg, 2);
+  PutDigits(ll + 2, latMin, 2);
+  ll[4] = '.';
+  PutDigits(ll + 5, latHun, 2);
+  ll[7] = ns;
+  ll[8] = table == '/' ? '/' : '\\';
+  PutDigits(ll + 9, lonDeg, 3);
+  PutDigits(ll + 12, lonMin, 2);
+  ll[14] = '.';
+  PutDigits(ll + 15, lonHun, 2);
+  ll[17] = ew;
   p.course = course;
   p.speed = speed;
-  p.ext = Digits(course, 3) + "/" + Digits(speed, 3);
+  AppendDigits(p.ext, course, 3);
+  p.ext += '/';
+  AppendDigits(p.ext, speed, 3);
   p.length = 9;
-  std::string comment(info.substr(9));
+  const std::string_view comment = info.substr(9);
+  p.commentTail = comment;
   // The altitude: three base-91 characters and "}", right at the start or
   // after the one-character type mark some radios put first.
   for (size_t at : {size_t{3}, size_t{4}}) {
     if (comment.size() > at && comment[at] == '}') {
-      const long v = Base91(std::string_view(comment).substr(at - 3, 3));
+      const long v = Base91(comment.substr(at - 3, 3));
       if (v < 0) continue;
       p.altitudeFeet = static_cast<int>(std::lround((v - 10000) * 3.28084));
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "/A=%06d", std::clamp(*p.altitudeFeet, -99999, 999999));
-      comment = comment.substr(0, at - 3) + buf + comment.substr(at + 1);
+      const int feet = std::clamp(*p.altitudeFeet, -99999, 999999);
+      p.commentHead = comment.substr(0, at - 3);
+      p.commentHead += "/A=";
+      if (feet < 0) p.commentHead += '-';
+      AppendDigits(p.commentHead, feet, feet < 0 ? 5 : 6);
+      p.commentTail = comment.substr(at + 1);
       break;
     }
   }
-  p.comment = comment;
   return p;
 }
 
@@ -294,16 +315,48 @@ Weather ParseWeather(std::string_view t, Weather w) {
   return w;
 }
 
-std::string WeatherText(const Weather& w) {
-  const auto three = [](const std::optional<int>& v) { return v ? Digits(*v, 3) : std::string("..."); };
-  std::string dir = three(w.dir);
-  if (dir == "000") dir = "360";
-  std::string temp = "...";
-  if (w.temp) temp = *w.temp < 0 ? "-" + Digits(-*w.temp, 2) : Digits(*w.temp, 3);
+void AppendWeatherText(std::string& out, const Weather& w) {
+  const auto three = [&out](const std::optional<int>& v) {
+    if (v) {
+      AppendDigits(out, *v, 3);
+    } else {
+      out += "...";
+    }
+  };
+  out += '_';
+  if (w.dir && *w.dir % 1000 == 0) {
+    out += "360";
+  } else {
+    three(w.dir);
+  }
+  out += '/';
+  three(w.speed);
+  out += "/T";
+  if (w.temp && *w.temp < 0) {
+    out += '-';
+    AppendDigits(out, *w.temp, 2);
+  } else {
+    three(w.temp);
+  }
   std::optional<int> mbar;
   if (w.pressure) mbar = static_cast<int>(std::lround(*w.pressure / 10.0));
-  return "_" + dir + "/" + three(w.speed) + "/T" + temp + "/R" + three(w.rainHour) + "/P" + three(w.rain24) +
-         "/B" + three(mbar) + "/H" + three(w.humidity) + "g" + three(w.gust);
+  out += "/R";
+  three(w.rainHour);
+  out += "/P";
+  three(w.rain24);
+  out += "/B";
+  three(mbar);
+  out += "/H";
+  three(w.humidity);
+  out += 'g';
+  three(w.gust);
+}
+
+std::string WeatherText(const Weather& w) {
+  std::string out;
+  out.reserve(37);
+  AppendWeatherText(out, w);
+  return out;
 }
 
 }  // namespace modern
@@ -318,28 +371,20 @@ char At(std::string_view s, int pos) {
 
 // The older decoders read this line themselves: a fixed-column position,
 // an old-form object, or an old-form message.
-bool OlderFormsTake(const Lork& lk, const std::string& line) {
+bool OlderFormsTake(const Lork& lk, std::string_view line) {
   const int c = lk.rx.colonPos;
   const char c10 = At(line, c + 10);
-  const std::string info = Info(lk, line, 1);
-  const bool messageShape = Mid(info, 7, 3) == "   " || Instr(Mid(info, 4, 4), "-") > 0;
+  const std::string_view info = InfoView(lk, line, 1);
+  const bool messageShape = MidView(info, 7, 3) == "   " || MidView(info, 4, 4).find('-') != std::string_view::npos;
   if (c10 == ':' && messageShape) return true;
   if ((c10 == '*' || c10 == '_') && At(line, c + 26) == '/') return true;
-  const auto formAt = [&line](int base) {
-    const char lon = At(line, base + 26);
-    return std::string_view("/z!h").find(At(line, base + 8)) != std::string_view::npos && At(line, base + 8) &&
-           (At(line, base + 17) == '/' || At(line, base + 17) == '\\') &&
-           (lon == 'W' || lon == 'E' || lon == 'w' || lon == 'e');
-  };
-  const int bang = Instr(line, "!", 7);
-  if (bang > 0 && At(line, bang + 5) == '.' && formAt(bang - 8)) return true;
-  const char first = At(line, c + 1);
-  return (first == '@' || first == '*' || first == '-' || first == '/') && formAt(c);
+  return FixedColumnPosition(line, c);
 }
 
-// The information field becomes `info`.
-void ReplaceInfo(Lork& lk, std::string& line, const std::string& info) {
-  line = Left(line, lk.rx.colonPos) + info;
+// The information field from offset `keep` + 1 on becomes `text`.
+void ReplaceInfoFrom(Lork& lk, std::string& line, size_t keep, std::string_view text) {
+  const size_t from = std::min(line.size(), static_cast<size_t>(std::max(lk.rx.colonPos, 0)) + keep);
+  line.replace(from, std::string::npos, text);
   lk.rx.lineLen = static_cast<int>(line.size());
 }
 
@@ -353,18 +398,32 @@ bool StampText(std::string_view s) {
 
 // The older text of a position: position, symbol, extension and comment;
 // a weather station's readings become the weather columns.
-std::string PositionText(const Position& p) {
+void AppendPositionText(std::string& out, const Position& p) {
+  out += p.LatLon();
   if (p.sym == '_' && p.course) {
-    const std::string rest = p.comment;
+    const std::string_view rest = p.commentHead.empty() ? p.commentTail : p.commentHead;
     if (!rest.empty() && std::string_view("gtrpPhbLl").find(rest[0]) != std::string_view::npos) {
       modern::Weather w;
       w.dir = p.course;
       w.speed = p.speed;
-      w = modern::ParseWeather(rest, w);
-      return p.latLon + modern::WeatherText(w);
+      w = p.commentHead.empty() ? modern::ParseWeather(p.commentTail, w) : modern::ParseWeather(p.Comment(), w);
+      modern::AppendWeatherText(out, w);
+      return;
     }
   }
-  return p.latLon + p.sym + p.ext + p.comment;
+  out += p.sym;
+  out += p.ext;
+  out += p.commentHead;
+  out += p.commentTail;
+}
+
+// The text of `p` as the older forms give it, built once: the rest of the
+// information field is rewritten from it.
+std::string PositionText(const Position& p) {
+  std::string text;
+  text.reserve(19 + p.ext.size() + p.commentHead.size() + p.commentTail.size() + 37);
+  AppendPositionText(text, p);
+  return text;
 }
 
 void Refused(Lork& lk) { lk.rx.rxStatus = "Mod?"; }
@@ -390,15 +449,15 @@ bool ThirdParty(Lork& lk, const std::string& line, std::string& outRecord) {
 // Message numbers: "{" + up to 5 characters, or "{MM}AA" with a reply
 // acknowledgement after the "}".
 struct Numbered {
-  std::string text, number, replyAck;
+  std::string_view text, number, replyAck;
 };
 
-Numbered SplitNumber(const std::string& body) {
-  Numbered n{body, "", ""};
+Numbered SplitNumber(std::string_view body) {
+  Numbered n{body, {}, {}};
   const size_t brace = body.rfind('{');
-  if (brace == std::string::npos) return n;
-  std::string tail = body.substr(brace + 1);
-  if (const size_t close = tail.find('}'); close != std::string::npos) {
+  if (brace == std::string_view::npos) return n;
+  std::string_view tail = body.substr(brace + 1);
+  if (const size_t close = tail.find('}'); close != std::string_view::npos) {
     n.replyAck = tail.substr(close + 1);
     tail = tail.substr(0, close);
   }
@@ -408,54 +467,64 @@ Numbered SplitNumber(const std::string& body) {
   return n;
 }
 
+// Case-blind equality of an addressee and the own call, both trimmed.
+bool SameCall(std::string_view to, std::string_view me) {
+  if (to.size() != me.size()) return false;
+  for (size_t i = 0; i < to.size(); ++i) {
+    const char c = to[i] >= 'a' && to[i] <= 'z' ? static_cast<char>(to[i] - 'a' + 'A') : to[i];
+    if (c != me[i]) return false;
+  }
+  return true;
+}
+
 bool Message(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
-  const std::string info = Info(lk, line, 1);
+  const std::string_view info = InfoView(lk, line, 1);
   if (info.size() < 11 || info[10] != ':') {
     Refused(lk);
     return true;
   }
   ListStation(lk, line);
-  const std::string to = UCase(RTrim(info.substr(1, 9)));
-  const std::string me = RTrim(Cols(lk.stations.PositsTable[0], 1, 9));
-  const std::string body = info.substr(11);
-  const std::string word = UCase(Left(body, 3));
-  const Numbered n = SplitNumber(body);
-  const std::string sender = PadTo(rx.fromCall, 9);
-
-  if (!me.empty() && to == me && (word == "ACK" || word == "REJ")) {
-    rx.rxStatus = "Msg:";
-    std::string number = Mid(body, 4);
-    if (const size_t close = number.find('}'); close != std::string::npos) number.resize(close);
-    if (word == "REJ") core::AlertSound(lk, 12);
-    transmit::AckArrived(lk, sender, Trim(number), word);
-    return true;
-  }
-  if (!me.empty() && to == me && word != "?LO") {
-    rx.rxStatus = "Msg:";
-    if (!n.replyAck.empty()) transmit::AckArrived(lk, sender, n.replyAck, "ACK");
-    std::string stored = ":" + n.text;
-    if (!n.number.empty()) stored += "{" + n.number;
-    stored = sender + Left(stored, kMaxMsgText);
-    std::string reply;
-    // A line of one-character number is answered as the older form does;
-    // the reply word is what counts here.
-    MsgToMe(lk, line, stored, reply);
-    if (!n.number.empty() && lk.cfg.masterSlaveRole != -1)
-      transmit::SendToTnc(lk, 3, ":" + sender + Left(reply, 4) + n.number);
-    return true;
+  const std::string_view me = RTrimView(ColsView(lk.stations.PositsTable[0], 1, 9));
+  if (!me.empty() && SameCall(RTrimView(info.substr(1, 9)), me)) {
+    const std::string body(info.substr(11));
+    const std::string word = UCase(Left(body, 3));
+    const std::string sender = PadTo(rx.fromCall, 9);
+    if (word == "ACK" || word == "REJ") {
+      rx.rxStatus = "Msg:";
+      std::string number = Mid(body, 4);
+      if (const size_t close = number.find('}'); close != std::string::npos) number.resize(close);
+      if (word == "REJ") core::AlertSound(lk, 12);
+      transmit::AckArrived(lk, sender, Trim(number), word);
+      return true;
+    }
+    if (word != "?LO") {
+      rx.rxStatus = "Msg:";
+      const Numbered n = SplitNumber(body);
+      if (!n.replyAck.empty()) transmit::AckArrived(lk, sender, std::string(n.replyAck), "ACK");
+      std::string stored = ":" + std::string(n.text);
+      if (!n.number.empty()) stored += "{" + std::string(n.number);
+      stored = sender + Left(stored, kMaxMsgText);
+      std::string reply;
+      // A line of one-character number is answered as the older form does;
+      // the reply word is what counts here.
+      MsgToMe(lk, line, stored, reply);
+      if (!n.number.empty() && lk.cfg.masterSlaveRole != -1)
+        transmit::SendToTnc(lk, 3, ":" + sender + Left(reply, 4) + std::string(n.number));
+      return true;
+    }
   }
   // Bulletins, queries, traffic between others and telemetry definitions go
-  // the older way, addressee first.
-  std::string older = PadTo(info.substr(1, 9), 9) + ":" + body;
-  ReplaceInfo(lk, line, older);
+  // the older way, addressee first: the line without its leading ":".
+  line.erase(static_cast<size_t>(rx.colonPos), 1);
+  rx.lineLen = static_cast<int>(line.size());
   MsgReceive(lk, line, rx.colonPos, rx.fromCall);
   return true;
 }
 
 // ";" + name (9) + "*" or "_" + time stamp + position.
 bool Object(Lork& lk, std::string& line) {
-  const std::string info = Info(lk, line, 1);
+  const std::string_view info = InfoView(lk, line, 1);
   if (info.size() < 18 || (info[10] != '*' && info[10] != '_') || !StampText(info.substr(11, 7))) {
     Refused(lk);
     return true;
@@ -468,13 +537,16 @@ bool Object(Lork& lk, std::string& line) {
   std::string text = PositionText(*p);
   text[8] = '/';  // the older object form knows one table; ModernFinish puts the real one back
   lk.rx.modernTable = p->table;
-  ReplaceInfo(lk, line, info.substr(1, 9) + info[10] + info.substr(11, 7) + text);
+  // The name, state and time stay; the ";" goes.
+  ReplaceInfoFrom(lk, line, 18, text);
+  line.erase(static_cast<size_t>(lk.rx.colonPos), 1);
+  lk.rx.lineLen = static_cast<int>(line.size());
   return false;
 }
 
 // ")" + name (3-9) + "!" or "_" + position: an object without a time.
 bool Item(Lork& lk, std::string& line) {
-  const std::string info = Info(lk, line, 1);
+  const std::string_view info = InfoView(lk, line, 1);
   size_t end = std::string::npos;
   for (size_t i = 4; i <= 10 && i < info.size(); ++i)
     if (info[i] == '!' || info[i] == '_') {
@@ -490,11 +562,15 @@ bool Item(Lork& lk, std::string& line) {
     Refused(lk);
     return true;
   }
-  std::string text = PositionText(*p);
-  text[8] = '/';
+  std::string text;
+  AppendPadded(text, info.substr(1, end - 1), 9);
+  text += info[end] == '!' ? '*' : '_';
+  text += MidView(lk.stations.stampEntered, 2, 7);
+  const size_t at = text.size();
+  AppendPositionText(text, *p);
+  text[at + 8] = '/';
   lk.rx.modernTable = p->table;
-  const char state = info[end] == '!' ? '*' : '_';
-  ReplaceInfo(lk, line, PadTo(info.substr(1, end - 1), 9) + state + Mid(lk.stations.stampEntered, 2, 7) + text);
+  ReplaceInfoFrom(lk, line, 0, text);
   return false;
 }
 
@@ -502,11 +578,12 @@ bool Item(Lork& lk, std::string& line) {
 // and is none is refused; other text after "!" "/" "@" stays the older
 // decoders' (plain text, locators).
 bool PositionReport(Lork& lk, std::string& line) {
-  const std::string info = Info(lk, line, 1);
+  const std::string_view info = InfoView(lk, line, 1);
+  if (info.empty()) return false;
   const char type = info[0];
   const bool stamped = type == '/' || type == '@';
   if (stamped && !StampText(info.substr(1))) return false;
-  const std::string text = info.substr(stamped ? 8 : 1);
+  const std::string_view text = info.substr(stamped ? 8 : 1);
   const auto p = modern::ParsePosition(text);
   if (!p) {
     const char c = text.empty() ? '\0' : text[0];
@@ -518,7 +595,10 @@ bool PositionReport(Lork& lk, std::string& line) {
     return false;
   }
   lk.rx.modernTable = p->table;
-  ReplaceInfo(lk, line, (stamped ? info.substr(0, 8) : std::string("!")) + PositionText(*p));
+  // A stamped report keeps its type and stamp; any other becomes "!".
+  const std::string older = PositionText(*p);
+  if (!stamped) line[static_cast<size_t>(lk.rx.colonPos)] = '!';
+  ReplaceInfoFrom(lk, line, stamped ? 8 : 1, older);
   return false;
 }
 
@@ -526,17 +606,22 @@ bool PositionReport(Lork& lk, std::string& line) {
 // ("g" "t" "r"... after the wind) keeps its form; the readings become the
 // weather columns the older decoders keep.
 void WeatherInOlderForm(Lork& lk, std::string& line) {
-  const std::string info = Info(lk, line, 1);
+  const std::string_view info = InfoView(lk, line, 1);
   if (info.empty()) return;
   const char type = info[0];
   const bool stamped = type == '/' || type == '@';
   if (!stamped && type != '!') return;
   if (stamped && !StampText(info.substr(1))) return;
-  const auto p = modern::ParsePosition(info.substr(stamped ? 8 : 1));
+  const std::string_view t = info.substr(stamped ? 8 : 1);
+  // Only a weather symbol can change anything: where ParsePosition would
+  // find it, by the form the text starts with.
+  const size_t symAt = !t.empty() && ((t[0] >= '0' && t[0] <= '9') || t[0] == ' ') ? 18 : 9;
+  if (t.size() <= symAt || t[symAt] != '_') return;
+  const auto p = modern::ParsePosition(t);
   if (!p || p->sym != '_' || p->latLon[8] != p->table) return;
   const std::string text = PositionText(*p);
-  if (text.size() > 19 && text[18] == '_' && Mid(text, 27, 2) == "/T")
-    ReplaceInfo(lk, line, info.substr(0, stamped ? 8 : 1) + text);
+  if (text.size() > 19 && text[18] == '_' && MidView(text, 27, 2) == "/T")
+    ReplaceInfoFrom(lk, line, stamped ? 8 : 1, text);
 }
 
 bool DestinationEncoded(Lork& lk, std::string& line) {
@@ -544,20 +629,22 @@ bool DestinationEncoded(Lork& lk, std::string& line) {
   const int start = rx.sourceLen + 2;
   int end = rx.colonPos;
   if (const int comma = Instr(line, ",", start); comma > 0 && comma < end) end = comma;
-  const auto p = modern::ParseMicE(Mid(line, start, end - start), Info(lk, line, 1));
+  const auto p = modern::ParseMicE(MidView(line, start, end - start), InfoView(lk, line, 1));
   if (!p) {
     Refused(lk);
     return true;
   }
   rx.modernTable = p->table;
-  ReplaceInfo(lk, line, "!" + PositionText(*p));
+  const std::string older = PositionText(*p);
+  line[static_cast<size_t>(rx.colonPos)] = '!';
+  ReplaceInfoFrom(lk, line, 1, older);
   return false;
 }
 
 bool PositionlessWeather(Lork& lk, std::string& line, std::string& outRecord) {
   auto& rx = lk.rx;
   auto& st = lk.stations;
-  const std::string info = Info(lk, line, 1);
+  const std::string_view info = InfoView(lk, line, 1);
   if (info.size() < 9) {
     Refused(lk);
     return true;
@@ -574,18 +661,22 @@ bool PositionlessWeather(Lork& lk, std::string& line, std::string& outRecord) {
   rx.rxStatus = "WX:";
   if (st.curPosit < 0) return true;
   std::string& rec = st.PositsTable[static_cast<size_t>(st.curPosit)];
-  rec = PadTo(rec, stations::kPositWidth);
-  SetCols(rec, stations::kColSymCode, "_");
-  outRecord = rec;
-  SetCols(outRecord, stations::kColRecved, Left(PadTo(st.stampRecved, 7), 7) + PadTo(st.stampEntered, 8));
-  SetCols(outRecord, stations::kColSymCode, modern::WeatherText(w));
+  AssignPadded(rec, rec, stations::kPositWidth);
+  rec[stations::kColSymCode - 1] = '_';
+  // The station's record with this report's times and weather.
+  outRecord.assign(rec, 0, stations::kColRecved - 1);
+  AppendPadded(outRecord, st.stampRecved, 7);
+  AppendPadded(outRecord, st.stampEntered, 8);
+  outRecord.append(rec, outRecord.size(), stations::kColSymCode - 1 - outRecord.size());
+  modern::AppendWeatherText(outRecord, w);
+  AssignPadded(outRecord, outRecord, stations::kPositWidth);
   st.positReady = true;
   return true;
 }
 
 bool Status(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
-  std::string text = Info(lk, line, 2);
+  std::string_view text = InfoView(lk, line, 2);
   if (StampText(text) && text[6] == 'z') text = text.substr(7);
   ListStation(lk, line);
   rx.rxStatus = "LRK:";

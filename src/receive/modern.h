@@ -15,6 +15,7 @@
 // their meaning exactly.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,16 +53,24 @@ namespace modern {
 long Base91(std::string_view s);
 
 // A position, uncompressed or compressed, and what follows its symbol.
+// The comment's tail is a view into the text parsed: keep that text while
+// the position is in use.
 struct Position {
   double lat = 0, lon = 0;  // degrees, north and west positive
   char table = '/';         // "/", "\" or an overlay character
   char sym = ' ';
-  std::string latLon;       // 18-character position text, table "/" or "\"
-  std::string ext;          // 7-character extension, or empty
-  std::string comment;      // the rest, altitude as "/A=nnnnnn" first when compressed
+  std::array<char, 18> latLon{};  // position text, table "/" or "\"
+  std::string ext;                // 7-character extension, or empty
+  // The rest: what decoding made of its start (the altitude as "/A=nnnnnn"
+  // first when compressed), then the text as sent.
+  std::string commentHead;
+  std::string_view commentTail;
   std::optional<int> course, speed, altitudeFeet;
   std::optional<double> rangeMiles;
   int length = 0;           // characters the position took (19 or 13)
+
+  std::string_view LatLon() const { return {latLon.data(), latLon.size()}; }
+  std::string Comment() const { return commentHead + std::string(commentTail); }
 };
 
 // The position at the start of `text`; nullopt when it is not one.
@@ -84,6 +93,7 @@ Weather ParseWeather(std::string_view text, Weather w = {});
 // "/T" temp "/R" rain-hour "/P" rain-24h "/B" pressure "/H" humidity and
 // "g" gust, "..." where a value is missing.
 std::string WeatherText(const Weather& w);
+void AppendWeatherText(std::string& out, const Weather& w);
 
 }  // namespace modern
 

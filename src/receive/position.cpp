@@ -1,6 +1,7 @@
 // The fixed-column position forms, Posit, objects and the "LORK DE" beacon.
 #include "receive/position.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/lork.h"
@@ -24,41 +25,78 @@ bool OneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != st
 
 bool ValidSlot(int slot) { return slot >= 0 && slot <= stations::kMaxPosits; }
 
+// A fixed-column position whose information field starts after `base`.
+bool FormAt(std::string_view line, int base) {
+  const char lon = At(line, base + 26);
+  return OneOf(At(line, base + 8), "/z!h") && OneOf(At(line, base + 17), "/\\") &&
+         (lon == 'W' || lon == 'E' || lon == 'w' || lon == 'e');
+}
+
+// The last `n` characters of `s` and of the text `a` + `b` (each fewer when
+// shorter) are the same.
+bool SameEnd(std::string_view s, std::string_view a, std::string_view b, size_t n) {
+  const size_t k = std::min(n, a.size() + b.size());
+  if (std::min(n, s.size()) != k) return false;
+  const std::string_view sEnd = s.substr(s.size() - k);
+  if (k <= b.size()) return sEnd == b.substr(b.size() - k);
+  const size_t fromA = k - b.size();
+  return sEnd.substr(0, fromA) == a.substr(a.size() - fromA) && sEnd.substr(fromA) == b;
+}
+
+// 1-based position of the "!" of a plain-form report, 0 when there is none.
+// A "!" with a "." five places on marks the plain form, but such a pair
+// can also sit in the comment of a time-stamped report: that report is
+// still read when the plain form does not hold.
+int PlainBang(std::string_view line) {
+  const size_t at = line.size() > 6 ? line.find('!', 6) : std::string_view::npos;
+  if (at == std::string_view::npos) return 0;
+  const int bang = static_cast<int>(at) + 1;
+  return At(line, bang + 5) == '.' && FormAt(line, bang - 8) ? bang : 0;
+}
+
+bool StampedType(char type) { return type == '@' || type == '*' || type == '-' || type == '/'; }
+
 }  // namespace
+
+bool FixedColumnPosition(std::string_view line, int colonPos) {
+  return PlainBang(line) > 0 || (StampedType(At(line, colonPos + 1)) && FormAt(line, colonPos));
+}
 
 bool DecodePosition(Lork& lk, std::string& line, std::string& outRecord) {
   auto& rx = lk.rx;
   auto& st = lk.stations;
-  int p = rx.colonPos;
-  std::string typeText(1, At(line, p + 1));
-  auto formAt = [&line](int base) {
-    return OneOf(At(line, base + 8), "/z!h") && OneOf(At(line, base + 17), "/\\") &&
-           OneOf(UCase(std::string(1, At(line, base + 26)))[0], "WE");
-  };
+  const char type = At(line, rx.colonPos + 1);
+  const int bang = PlainBang(line);
+  const bool plain = bang > 0;
+  if (!plain && !(StampedType(type) && FormAt(line, rx.colonPos))) return false;
 
-  const int bang = Instr(line, "!", 7);
-  // A "!" with a "." five places on marks the plain form, but such a pair
-  // can also sit in the comment of a time-stamped report: that report is
-  // still read when the plain form does not hold.
-  bool plain = bang > 0 && At(line, bang + 5) == '.' && formAt(bang - 8);
-  if (plain) {
-    typeText = "!******/";
-    p = bang - 8;
-  }
-  if (!formAt(p)) return false;
-  if (typeText != "@" && typeText != "*" && typeText != "-" && typeText != "/" && !plain) return false;
-
-  std::string stampText;
+  // The time-stamped form's stamp leads its comment.
+  char stampBuf[8];
+  std::string_view stampText;
   int commentOffset = kCommentPlain;
   if (plain) {
     rx.colonPos = bang - 1;
   } else {
-    stampText = Mid(line, rx.colonPos + 1, 7) + "/";
+    const std::string_view stamp = MidView(line, rx.colonPos + 1, 7);
+    std::copy(stamp.begin(), stamp.end(), stampBuf);
+    stampBuf[stamp.size()] = '/';
+    stampText = std::string_view(stampBuf, stamp.size() + 1);
     commentOffset = kCommentStamped;
   }
-  std::string rec = PadTo(PadTo(rx.fromCall, 9) + " " + PadTo(st.stampRecved, 7) + typeText +
-                              Mid(line, rx.colonPos + 2),
-                          stations::kPositWidth);
+
+  std::string& rec = outRecord;
+  rec.clear();
+  rec.reserve(stations::kPositWidth);
+  AppendPadded(rec, rx.fromCall, 9);
+  rec += ' ';
+  AppendPadded(rec, st.stampRecved, 7);
+  if (plain) {
+    rec += "!******/";
+  } else {
+    rec += type;
+  }
+  rec += MidView(line, rx.colonPos + 2).substr(0, stations::kPositWidth);
+  AssignPadded(rec, rec, stations::kPositWidth);
 
   int alarm = 0;
   if (rec[47] == '/') commentOffset = plain ? kCommentPlainCourseSpeed : kCommentCourseSpeed;
@@ -66,19 +104,19 @@ bool DecodePosition(Lork& lk, std::string& line, std::string& outRecord) {
   const char sym = rec[stations::kColSymCode - 1];
   if (sym == '_' || sym == 'W') {
     stations::FindPosit(lk, rx.fromCall);
-    if (st.curPosit < 1 || Cols(rec, 52, 53) == "/T") {
+    if (st.curPosit < 1 || ColsView(rec, 52, 53) == "/T") {
       special::WxAlarmTest(lk, Spaces(16) + Mid(line, rx.colonPos), alarm);
     } else {
       // A plain position of a known weather station: only the position and
       // symbol are new, its weather in columns 45-80 stays.
-      if (Cols(rec, 45, 50) == "WIDE-R") SetCols(st.PositsTable[static_cast<size_t>(st.curPosit)], 80, "w");
-      rec = PadTo(Left(rec, stations::kColSymCode), stations::kPositWidth);
+      if (ColsView(rec, 45, 50) == "WIDE-R") SetCols(st.PositsTable[static_cast<size_t>(st.curPosit)], 80, "w");
+      rec.resize(stations::kColSymCode);
+      rec.resize(stations::kPositWidth, ' ');
     }
   }
   if (alarm == kWxAlarmCode && ValidSlot(st.curPosit)) st.alarmPosit = st.curPosit;
 
-  outRecord = rec;
-  Posit(lk, line, typeText[0], stampText, rx.colonPos, commentOffset, alarm);
+  Posit(lk, line, plain ? '!' : type, stampText, rx.colonPos, commentOffset, alarm);
   return true;
 }
 
@@ -94,7 +132,8 @@ void Posit(Lork& lk, std::string_view line, char typeChar, std::string_view stam
   }
   st.positReady = true;
   rx.rxStatus = "Pos:";
-  const std::string text = std::string(stampText) + Mid(line, colonPos + commentOffset);
+  // The station's text is stampText + comment.
+  const std::string_view comment = MidView(line, colonPos + commentOffset);
   int rem = static_cast<int>(line.size()) - colonPos - commentOffset + 1;
   if (rem < 0) rem = 0;
 
@@ -106,12 +145,13 @@ void Posit(Lork& lk, std::string_view line, char typeChar, std::string_view stam
     std::string& latest = st.LatestTable[static_cast<size_t>(st.curLatest)];
     const std::string_view stored = RTrimView(latest);
     if (stored.ends_with("NEW")) {
-      rx.beaconText = text;
+      rx.beaconText.assign(stampText);
+      rx.beaconText += comment;
       rx.beaconPending = true;
     }
     // An unchanged text still shows when it was last heard.
-    const auto right = [rem](std::string_view t) { return t.substr(t.size() - std::min<size_t>(t.size(), rem)); };
-    if (right(stored) == right(text)) SetCols(latest, stations::kColRecved, st.stampDDHHMM);
+    if (SameEnd(stored, stampText, comment, static_cast<size_t>(rem)))
+      SetCols(latest, stations::kColRecved, st.stampDDHHMM);
   }
 }
 
@@ -186,11 +226,12 @@ char SymbolFromSsid(Lork& lk) {
   const int slot = st.curPosit;
   if (slot == 0) return st.PositsTable[0][stations::kColSymCode - 1];
 
-  const std::string unit = ValidSlot(slot) ? Left(st.PositsTable[static_cast<size_t>(slot)], 9)
-                                           : PadTo(lk.rx.fromCall, 9);
+  const std::string_view unit =
+      ValidSlot(slot) ? std::string_view(st.PositsTable[static_cast<size_t>(slot)]).substr(0, 9)
+                      : std::string_view(lk.rx.fromCall).substr(0, 9);
   const int dash = Instr(unit, "-");
   // A call without "-" has SSID 0, whatever it starts with.
-  const int ssid = dash > 0 ? static_cast<int>(Val(Mid(unit, dash + 1, 2))) : 0;
+  const int ssid = dash > 0 ? static_cast<int>(Val(MidView(unit, dash + 1, 2))) : 0;
   const std::string& table = lk.cfg.ssidSymbols;
   char sym = '/';
   if (ssid > 0 && ssid <= static_cast<int>(table.size())) sym = table[static_cast<size_t>(ssid - 1)];

@@ -42,6 +42,9 @@ inline constexpr int kWxAlarmCode = 12;
 // refused as a kill of an unknown station, "Kll:"); false when no
 // fixed-column form is present, so the caller may try grid squares.
 bool DecodePosition(Lork& lk, std::string& line, std::string& outRecord);
+// The test DecodePosition starts with: a fixed-column form is present in
+// `line`, whose header ends at `colonPos`.
+bool FixedColumnPosition(std::string_view line, int colonPos);
 
 // Finishes a decoded report for lk.rx.fromCall: finds or creates the slot,
 // raises positReady, sets rxStatus ("Pos:", or "Kll:" for a kill of a

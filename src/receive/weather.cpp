@@ -23,18 +23,25 @@ constexpr int kUltLen = 47;
 
 long RoundWhole(double v) { return std::isfinite(v) ? std::lround(v) : 0; }
 
+// The last `n` digits of |v|, zero-padded.
+std::string Digits(long v, int n) {
+  unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  std::string s(static_cast<size_t>(n), '0');
+  for (int i = n - 1; i >= 0; --i, u /= 10) s[static_cast<size_t>(i)] = static_cast<char>('0' + u % 10);
+  return s;
+}
+
 // The rounded magnitude as the last three of "000" + its digits; the trace
 // names every number converted, so a fault shows how far decoding got.
 std::string ThreeDigits(Lork& lk, double v) {
-  lk.core.traceText += "lz" + NumText(v);
-  long n = RoundWhole(v);
-  if (n < 0) n = -n;
-  return Right("000" + std::to_string(n), 3);
+  lk.core.traceText += "lz";
+  AppendNumText(lk.core.traceText, v);
+  return Digits(RoundWhole(v), 3);
 }
 
 std::string TemperatureText(Lork& lk, long t) {
   if (t >= 0) return ThreeDigits(lk, static_cast<double>(t));
-  return "-" + Right("0" + std::to_string(-t), 2);
+  return "-" + Digits(t, 2);
 }
 
 }  // namespace
@@ -71,7 +78,7 @@ std::string WxDecode(Lork& lk, std::string_view raw, int format) {
     if (raw[1] == '#') speed = std::floor(speed / 1.6);  // sent in km/h
     temperature = HexField(raw, 6, 2) - 56;
     const int rain = HexField(raw, 12, 4);
-    if (rain != 0) rainField = "#" + Right("0000" + std::to_string(rain), 4);
+    if (rain != 0) rainField = "#" + Digits(rain, 4);
   } else if (len == kLongLen || len == kUltLen) {
     if (received) tag = "/U2r";
     speed = static_cast<double>(RoundWhole(HexField(raw, 4, 4) / 16.0));
@@ -98,15 +105,23 @@ std::string WxDecode(Lork& lk, std::string_view raw, int format) {
   std::string dirText = ThreeDigits(lk, direction);
   if (dirText == "000") dirText = "360";
   rx.wxWindAverage = 0.75f * rx.wxWindAverage + 0.25f * static_cast<float>(speed);
-  const std::string wind = dirText + "/" + ThreeDigits(lk, rx.wxWindAverage);
+  const std::string wind = dirText + '/' + ThreeDigits(lk, rx.wxWindAverage);
   const std::string temp = TemperatureText(lk, temperature);
   trace += ".t";
-  const std::string report =
-      "_" + wind + "/T" + temp + rainField + precipField + pressureField + humidityField + tag;
+  std::string report = "_";
+  report.reserve(64);
+  report += wind;
+  report += "/T";
+  report += temp;
+  report += rainField;
+  report += precipField;
+  report += pressureField;
+  report += humidityField;
+  report += tag;
 
   // New weather, or wind past the alarm limit, brings the own report
   // forward unless it is due soon anyway.
-  const bool changed = Mid(report, 10) != Mid(rx.wxLastReport, 10);
+  const bool changed = MidView(report, 10) != MidView(rx.wxLastReport, 10);
   const double now = lk.pf.clock.Now();
   if ((changed || rx.wxWindAverage > lk.cfg.wxWindLimit) &&
       std::fabs(lk.tx.positNextTime - now) > lk.cfg.sensorPeriod)
@@ -118,15 +133,16 @@ std::string WxDecode(Lork& lk, std::string_view raw, int format) {
 void StoreWxReport(Lork& lk, std::string_view line, int start, std::string& outRecord, int& ok) {
   auto& st = lk.stations;
   lk.rx.rxStatus = "WX:";
-  const std::string report = WxDecode(lk, Mid(line, start), kWxReceived);
+  const std::string report = WxDecode(lk, MidView(line, start), kWxReceived);
 
   stations::FindPosit(lk, lk.rx.fromCall);
   if (st.curPosit == -1) stations::AddPosit(lk, lk.rx.fromCall);
   std::string& rec = st.PositsTable[static_cast<size_t>(st.curPosit)];
   SetCols(rec, stations::kColSymCode, "_");
 
-  outRecord = PadTo(rec, stations::kPositWidth);
-  SetCols(outRecord, stations::kColRecved, PadTo(st.stampRecved, 7) + PadTo(st.stampEntered, 8));
+  AssignPadded(outRecord, rec, stations::kPositWidth);
+  SetCols(outRecord, stations::kColRecved, Padded<7>(st.stampRecved));
+  SetCols(outRecord, stations::kColRecved + 7, Padded<8>(st.stampEntered));
   SetCols(outRecord, stations::kColSymCode, report);
   st.positReady = true;
   ok = 0;
