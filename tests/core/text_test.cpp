@@ -67,6 +67,18 @@ TEST(Val, PlainDecimalsAreReadExactlyAsStrtodReadsThem) {
   }
 }
 
+// Past 15 digits, and with an exponent, Val leaves the digit-by-digit road;
+// the other road must still give strtod's double.
+TEST(Val, LongAndExponentFormsAsStrtodReadsThem) {
+  for (const char* t : {"1234567890123456789", "0.12345678901234567890", "-9.87654321e-5", "1E+10", "+1.5e3",
+                        "2.5e-320", "00000000000000000012.5", "1234567890123456.5"}) {
+    const std::string s = *t == '+' ? t + 1 : t;
+    const double want = std::strtod(s.c_str(), nullptr);
+    const double got = Val(std::string(t) + "x");
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " gave " << got << ", strtod " << want;
+  }
+}
+
 TEST(Columns, OneBasedAndWidthKeeping) {
   std::string rec = "ABCDEFGHIJ";
   EXPECT_EQ(Cols(rec, 3, 5), "CDE");
@@ -95,6 +107,30 @@ TEST(Strings, ClampInsteadOfThrowing) {
   EXPECT_EQ(UCase("ab1z\xf8"), "AB1Z\xf8");
   EXPECT_EQ(PadTo("abc", 5), "abc  ");
   EXPECT_EQ(PadTo("abcdef", 3), "abc");
+}
+
+// The view and append forms give what the copying helpers give; blank
+// tails of every length around the eight-at-a-time step.
+TEST(Strings, ViewsAndAppendsAsTheCopyingHelpers) {
+  for (const std::string head : {"", "a", "ab c", " x"}) {
+    for (size_t blanks = 0; blanks <= 20; ++blanks) {
+      const std::string s = head + std::string(blanks, ' ');
+      std::string want = s;
+      while (!want.empty() && want.back() == ' ') want.pop_back();
+      EXPECT_EQ(RTrimView(s), want) << '"' << s << '"';
+      EXPECT_EQ(TrimView(s), Trim(s));
+    }
+  }
+  for (int width : {-1, 0, 2, 9}) {
+    std::string out = "<";
+    AppendPadded(out, "abcd", width);
+    EXPECT_EQ(out, "<" + PadTo("abcd", width)) << width;
+  }
+  for (double x : {0.0, -0.0, 12.0, -76.5, 38.98, 1e40}) {
+    std::string out = "=";
+    AppendNumText(out, x);
+    EXPECT_EQ(out, "=" + NumText(x)) << x;
+  }
 }
 
 }  // namespace
