@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "map/draw.h"
 #include "stations/lists.h"
+#include "stations/table.h"
 #include "tnc/ports.h"
 
 namespace lork::core {
@@ -48,6 +49,7 @@ void HomeView(Lork& lk) {
 }
 
 void ShowMap(Lork& lk) {
+  stations::DrawHiddenPlots(lk);
   auto& m = lk.map;
   m.showJust.clear();
   m.showJustOff = -1;

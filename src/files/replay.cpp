@@ -83,6 +83,7 @@ void WaitDelay(Lork& lk, double seconds) {
 // The map on screen: page 1 when it still holds it, else drawn afresh. The
 // SHOW JUST selection stays, as the replay draws with it.
 void ReplayShowMap(Lork& lk) {
+  stations::DrawHiddenPlots(lk);
   auto& c = lk.core;
   if (!c.mapPageStale && c.hasSecondPage && c.activePage == 0 && lk.pf.screen.SetPages(1, 1)) {
     c.activePage = 1;

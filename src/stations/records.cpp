@@ -3,8 +3,10 @@
 // conversions between the position text and degrees.
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "core/lork.h"
 #include "core/prompts.h"
@@ -12,6 +14,7 @@
 #include "files/backup.h"
 #include "map/draw.h"
 #include "map/plot.h"
+#include "platform/screen.h"
 #include "receive/list_line.h"
 #include "stations/select.h"
 #include "stations/table.h"
@@ -83,9 +86,93 @@ bool ProtectedOwnObject(const Lork& lk, std::string_view stored) {
   return type == '+' || type == '_';
 }
 
+// What the drawing of a plot reads that a hidden map page does not change:
+// the view, the map's display options, the text geometry and the own
+// station's name, as bytes.
+void WritePlotContext(const Lork& lk, std::string& out) {
+  const auto& c = lk.cfg;
+  const auto& m = lk.map;
+  const auto& core = lk.core;
+  const double values[] = {c.mapCentreLat, c.mapCentreLon, c.viewRange, c.fadeGray, c.dxClusterMode,
+                           c.deadReckoning, c.wxDisplayMode, c.useWxSymbols, c.groundLevelFeet,
+                           c.utcOffsetHours, c.zuluClock, c.wxAlarmRange, c.wxHighTempLimit,
+                           c.wxLowTempLimit, c.wxWindLimit, c.wxRainLimit, c.wxMetricEntry,
+                           m.showJustOff, m.perspectiveView, m.mapSize, m.pixelsPerDegree, m.lonFactor,
+                           m.phgPlotMode, m.showHeadings, m.showCalls, m.dotsOnly, m.tintOn, m.ownCourse,
+                           m.perspA, m.perspB, m.perspC, m.perspD, core.yScale,
+                           static_cast<double>(core.centreY), static_cast<double>(core.charHeight),
+                           static_cast<double>(core.textRows), static_cast<double>(m.drawOverMode)};
+  out.assign(reinterpret_cast<const char*>(values), sizeof values);
+  out.append(m.showJust).push_back('\0');
+  out.append(std::string_view(lk.stations.PositsTable[0]).substr(0, 9));
+}
+
+template <size_t N>
+void CopyInto(std::array<char, N>& to, std::string_view from) {
+  const size_t n = std::min(N, from.size());
+  std::copy_n(from.data(), n, to.data());
+  std::fill(to.begin() + static_cast<std::ptrdiff_t>(n), to.end(), ' ');
+}
+
+void DropHiddenPlots(Lork& lk, bool stale) {
+  lk.stations.hidden.queue.clear();
+  if (stale) lk.core.mapPageStale = true;
+}
+
+// Keeps the update for the hidden map page; false when it has to be drawn
+// now: the map page is shown, or its drawing changes more than pixels (the
+// auto-track rule of a tracked station re-centres the map), or the drawing
+// reads what cannot be kept.
+bool KeepHiddenPlot(Lork& lk, const std::string& oldRec, const std::string& newRec) {
+  auto& h = lk.stations.hidden;
+  auto& scr = lk.pf.screen;
+  if (h.limit <= 0 || !lk.core.hasSecondPage || scr.VisualPage() == 1) return false;
+  if (newRec.size() < static_cast<size_t>(kColMark) || newRec[kColMark - 1] == 'T') return false;
+  if (lk.core.forceSend.size() > std::tuple_size_v<decltype(HiddenPlot::command)>) return false;
+  // A stale page is drawn afresh when it is shown: nothing to keep.
+  if (lk.core.mapPageStale && lk.map.drawOverMode == 0) {
+    h.queue.clear();
+    return true;
+  }
+  if (!h.queue.empty()) {
+    // Kept updates drawn later with other settings would come out otherwise
+    // than at reception: the page is drawn afresh when it is shown.
+    WritePlotContext(lk, lk.stations.plotContext);
+    if (scr.Generation(1) != h.page) {
+      DropHiddenPlots(lk, false);
+    } else if (lk.stations.plotContext != h.context ||
+               static_cast<int>(h.queue.size()) >= h.limit) {
+      DropHiddenPlots(lk, true);
+    }
+  }
+  if (h.queue.empty()) {
+    // Cleared, not freed: a list that stays up keeps filling it.
+    if (h.queue.capacity() == 0) h.queue.reserve(static_cast<size_t>(std::min(h.limit, 512)));
+    WritePlotContext(lk, h.context);
+    h.page = scr.Generation(1);
+    const platform::DrawPen& pen = scr.Pen();
+    h.penX = pen.x;
+    h.penY = pen.y;
+    h.penColour = pen.colour;
+    h.penAngle = pen.angle;
+  }
+  HiddenPlot& p = h.queue.emplace_back();
+  CopyInto(p.before, oldRec);
+  CopyInto(p.after, newRec);
+  CopyInto(p.stamp, lk.stations.stampDDHHMM);
+  CopyInto(p.command, lk.core.forceSend);
+  p.commandLength = static_cast<uint8_t>(lk.core.forceSend.size());
+  p.fg = static_cast<int8_t>(scr.Foreground());
+  p.bg = static_cast<int8_t>(scr.Background());
+  return true;
+}
+
 // Erases the station's plot at its old place and draws it at the new one,
 // on the map page, following a tracked station out of the window.
 void UpdatePlot(Lork& lk, const std::string& oldRec, const std::string& newRec) {
+  if (KeepHiddenPlot(lk, oldRec, newRec)) return;
+  // Updates kept earlier come first.
+  DrawHiddenPlots(lk);
   auto& scr = lk.pf.screen;
   const int active = scr.ActivePage(), visual = scr.VisualPage();
   scr.SetPages(lk.core.hasSecondPage ? 1 : 0, visual);
@@ -169,6 +256,52 @@ char ColumnChar(std::string_view rec, int col) {
 }
 
 }  // namespace
+
+void DrawHiddenPlots(Lork& lk) {
+  auto& h = lk.stations.hidden;
+  if (h.queue.empty()) return;
+  auto& scr = lk.pf.screen;
+  // A page cleared since, or about to be drawn afresh, has no use for them.
+  if (scr.Generation(1) != h.page || (lk.core.mapPageStale && lk.map.drawOverMode == 0)) {
+    DropHiddenPlots(lk, false);
+    return;
+  }
+  // Drawn as at reception; whatever the drawing moves that is not the map
+  // page's (pen, cursor, colours, pages, stamp, command letter, trace)
+  // comes back as it is now.
+  const int active = scr.ActivePage(), visual = scr.VisualPage();
+  const platform::DrawPen pen = scr.Pen();
+  const int row = scr.Row(), col = scr.Col(), fg = scr.Foreground(), bg = scr.Background();
+  auto& st = lk.stations;
+  auto& c = lk.core;
+  const std::string stamp = st.stampDDHHMM, command = c.forceSend, trace = c.traceText;
+  scr.SetPages(1, visual);
+  platform::DrawPen& p = scr.Pen();
+  p.x = h.penX;
+  p.y = h.penY;
+  p.colour = h.penColour;
+  p.angle = h.penAngle;
+  std::string before, after;
+  for (const HiddenPlot& u : h.queue) {
+    before.assign(u.before.data(), u.before.size());
+    after.assign(u.after.data(), u.after.size());
+    st.stampDDHHMM.assign(u.stamp.data(), u.stamp.size());
+    c.forceSend.assign(u.command.data(), u.commandLength);
+    scr.Color(u.fg, u.bg);
+    double replayPoint = 0;
+    map::DrwUnit(lk, replayPoint, before, lk.map.showJust, 0, map::kDrawErase);
+    replayPoint = 0;
+    map::DrwUnit(lk, replayPoint, after, lk.map.showJust, 0, map::kDrawUpdate);
+  }
+  h.queue.clear();
+  st.stampDDHHMM = stamp;
+  c.forceSend = command;
+  c.traceText = trace;
+  scr.Color(fg, bg);
+  scr.Locate(row, col);
+  scr.Pen() = pen;
+  scr.SetPages(active, visual);
+}
 
 double PositChangeTest(Lork& lk, std::string_view newRec) {
   auto& st = lk.stations;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lork::stations {
 
@@ -33,6 +34,32 @@ inline std::string BlankRecord(int width) {
   return width > 0 ? std::string(static_cast<size_t>(width), ' ') : std::string();
 }
 
+// One report's plot update waiting for the hidden map page: the record
+// before and after, and what its drawing reads that changes as time goes
+// on (the time stamp, the command letter, the text colours).
+struct HiddenPlot {
+  std::array<char, kPositWidth> before{}, after{};
+  std::array<char, 6> stamp{};
+  std::array<char, 8> command{};
+  uint8_t commandLength = 0;
+  int8_t fg = 15, bg = 0;
+};
+
+// Plot updates kept while the map page is hidden, drawn in order when it
+// is shown (records.cpp). Everything else their drawing reads is noted
+// once (`context`) and must stay as it was; so must the page (`page`, its
+// generation) and the pen the first of them starts with.
+struct HiddenPlots {
+  // Updates kept at most; one more marks the kept map stale instead. 0
+  // draws every update at once.
+  int limit = 512;
+  std::vector<HiddenPlot> queue;
+  std::string context;
+  uint64_t page = 0;
+  double penX = 0, penY = 0;
+  int penColour = 15, penAngle = 0;
+};
+
 struct StationsState {
   StationsState() { Init(); }
 
@@ -53,7 +80,8 @@ struct StationsState {
   std::string NewPosit;  // staging record, 80 characters
   // A stored report's plot before and after, kept between reports so that
   // their buffers are not made anew for each.
-  std::string plotOld, plotNew;
+  std::string plotOld, plotNew, plotContext;
+  HiddenPlots hidden;
   bool positReady = false;
   std::string stampDDHHMM = "000000", stampRecved = "000000 ", stampEntered = "@000000/";
   int stampHour = 0;
@@ -89,6 +117,7 @@ struct StationsState {
     curPosit = curLatest = hookedPosit = alarmPosit = -1;
     alarmShown = false;
     NewPosit = BlankRecord(kPositWidth);
+    hidden.queue.clear();
     positReady = false;
     allFirst = allLast = latestFirst = latestLast = positsFirst = positsLast = 0;
     findAction = 0, findRow = 4;

@@ -39,6 +39,12 @@ bool DeletePosit(Lork& lk, int slot);
 // Applies NewPosit to slot curPosit: filter, map update, table write,
 // history entry, list line.
 void StorePosit(Lork& lk);
+// While the map page is hidden (a list is up), StorePosit keeps each
+// report's plot update instead of drawing it (StationsState::hidden). This
+// draws the kept updates on the map page, in order, as they would have
+// been drawn at reception; it drops them when the page was cleared since or
+// is stale (a full redraw follows). Call it before the map page is shown.
+void DrawHiddenPlots(Lork& lk);
 // 2 when `newRec` moved or changed the station in slot curPosit, otherwise
 // the filter distance (below 1). Raises alarmPosit for a marked station.
 double PositChangeTest(Lork& lk, std::string_view newRec);
