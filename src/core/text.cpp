@@ -7,23 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace lork {
 
-std::string_view MidView(std::string_view s, int start, int len) {
-  if (start < 1) start = 1;
-  const size_t from = static_cast<size_t>(start - 1);
-  if (from >= s.size() || len == 0) return {};
-  size_t n = len < 0 ? s.size() - from : std::min<size_t>(static_cast<size_t>(len), s.size() - from);
-  return s.substr(from, n);
-}
-
 std::string Mid(std::string_view s, int start, int len) { return std::string(MidView(s, start, len)); }
-
-std::string_view ColsView(std::string_view rec, int first, int last) {
-  if (last < first) return {};
-  return MidView(rec, first, last - first + 1);
-}
 
 std::string_view RTrimView(std::string_view s) {
   // Records are mostly blank padding: step over it eight bytes at a time.
@@ -101,10 +89,19 @@ void AssignPadded(std::string& dst, std::string_view src, int width) {
     dst.clear();
     return;
   }
-  src = src.substr(0, std::min<size_t>(src.size(), static_cast<size_t>(width)));
+  const size_t w = static_cast<size_t>(width);
+  src = src.substr(0, std::min(src.size(), w));
+  const std::less<const char*> before;
+  const bool inDst = !before(src.data(), dst.data()) && before(src.data(), dst.data() + dst.size());
+  // A record rewritten in its own width: no size changes, nothing to allocate.
+  if (dst.size() == w && !inDst) {
+    if (!src.empty()) std::memcpy(dst.data(), src.data(), src.size());
+    std::memset(dst.data() + src.size(), ' ', w - src.size());
+    return;
+  }
   if (src.data() != dst.data()) dst.assign(src);  // assign copes with a view into dst
   dst.resize(src.size());
-  dst.resize(static_cast<size_t>(width), ' ');
+  dst.resize(w, ' ');
 }
 
 std::string Cols(std::string_view rec, int first, int last) {
@@ -122,7 +119,8 @@ void SetCols(std::string& rec, int first, std::string_view text) {
   const size_t from = static_cast<size_t>(first - 1);
   if (from >= rec.size()) return;
   const size_t n = std::min(text.size(), rec.size() - from);
-  rec.replace(from, n, text.substr(0, n));
+  // The same width in place; memmove, as the text may come from rec itself.
+  if (n > 0) std::memmove(rec.data() + from, text.data(), n);
 }
 
 namespace {

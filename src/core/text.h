@@ -51,8 +51,17 @@ void AssignPadded(std::string& dst, std::string_view src, int width);
 // Columns first..last (1-based, inclusive) of a fixed-width record.
 std::string Cols(std::string_view rec, int first, int last);
 // The same as views into the text, for the hot paths that only look.
-std::string_view MidView(std::string_view s, int start, int len = -1);
-std::string_view ColsView(std::string_view rec, int first, int last);
+inline std::string_view MidView(std::string_view s, int start, int len = -1) {
+  if (start < 1) start = 1;
+  const size_t from = static_cast<size_t>(start - 1);
+  if (from >= s.size() || len == 0) return {};
+  const size_t n = len < 0 ? s.size() - from : std::min<size_t>(static_cast<size_t>(len), s.size() - from);
+  return s.substr(from, n);
+}
+inline std::string_view ColsView(std::string_view rec, int first, int last) {
+  if (last < first) return {};
+  return MidView(rec, first, last - first + 1);
+}
 std::string_view RTrimView(std::string_view s);
 std::string_view LTrimView(std::string_view s);
 std::string_view TrimView(std::string_view s);

@@ -84,19 +84,19 @@ bool DecodePosition(Lork& lk, std::string& line, std::string& outRecord) {
     commentOffset = kCommentStamped;
   }
 
+  // Call, time heard, type and the information field after it, in columns
+  // 1-9, 11-17, 18 on; built in the record's own buffer.
   std::string& rec = outRecord;
-  rec.clear();
-  rec.reserve(stations::kPositWidth);
-  AppendPadded(rec, rx.fromCall, 9);
-  rec += ' ';
-  AppendPadded(rec, st.stampRecved, 7);
-  if (plain) {
-    rec += "!******/";
-  } else {
-    rec += type;
-  }
-  rec += MidView(line, rx.colonPos + 2).substr(0, stations::kPositWidth);
-  AssignPadded(rec, rec, stations::kPositWidth);
+  rec.assign(stations::kPositWidth, ' ');
+  const auto put = [&rec](size_t at, std::string_view text, size_t width) {
+    const size_t n = std::min({text.size(), width, rec.size() - at});
+    std::copy_n(text.data(), n, rec.data() + at);
+  };
+  put(0, rx.fromCall, 9);
+  put(10, st.stampRecved, 7);
+  const std::string_view typeText = plain ? std::string_view("!******/") : std::string_view(&type, 1);
+  put(17, typeText, typeText.size());
+  put(17 + typeText.size(), MidView(line, rx.colonPos + 2), stations::kPositWidth);
 
   int alarm = 0;
   if (rec[47] == '/') commentOffset = plain ? kCommentPlainCourseSpeed : kCommentCourseSpeed;
