@@ -11,7 +11,6 @@
 
 namespace lork {
 
-std::string Mid(std::string_view s, int start, int len) { return std::string(MidView(s, start, len)); }
 
 std::string_view RTrimView(std::string_view s) {
   // Records are mostly blank padding: step over it eight bytes at a time.
@@ -102,11 +101,6 @@ void AssignPadded(std::string& dst, std::string_view src, int width) {
   if (src.data() != dst.data()) dst.assign(src);  // assign copes with a view into dst
   dst.resize(src.size());
   dst.resize(w, ' ');
-}
-
-std::string Cols(std::string_view rec, int first, int last) {
-  if (last < first) return {};
-  return Mid(rec, first, last - first + 1);
 }
 
 void SetCols(std::string& rec, int first, std::string_view text) {

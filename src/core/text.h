@@ -13,7 +13,7 @@
 namespace lork {
 
 // Characters start..start+len-1 (1-based); fewer when the text is shorter.
-std::string Mid(std::string_view s, int start, int len = -1);
+inline std::string Mid(std::string_view s, int start, int len = -1);  // defined below
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
 // 1-based position of `what` in `s` at or after `start`; 0 when absent.
@@ -49,7 +49,7 @@ class Padded {
 void AssignPadded(std::string& dst, std::string_view src, int width);
 
 // Columns first..last (1-based, inclusive) of a fixed-width record.
-std::string Cols(std::string_view rec, int first, int last);
+inline std::string Cols(std::string_view rec, int first, int last);  // defined below
 // The same as views into the text, for the hot paths that only look.
 inline std::string_view MidView(std::string_view s, int start, int len = -1) {
   if (start < 1) start = 1;
@@ -62,6 +62,9 @@ inline std::string_view ColsView(std::string_view rec, int first, int last) {
   if (last < first) return {};
   return MidView(rec, first, last - first + 1);
 }
+// Inline, as the drawing of every station calls them many times a report.
+inline std::string Mid(std::string_view s, int start, int len) { return std::string(MidView(s, start, len)); }
+inline std::string Cols(std::string_view rec, int first, int last) { return std::string(ColsView(rec, first, last)); }
 std::string_view RTrimView(std::string_view s);
 std::string_view LTrimView(std::string_view s);
 std::string_view TrimView(std::string_view s);
