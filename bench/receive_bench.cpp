@@ -54,19 +54,26 @@ void Ingest(benchmark::State& state, Screen screen) {
   bench::BenchStation s;
   Lork& lk = *s.lk;
   s.Attach(Capture());
+  s.Drain();  // fills the table
+  // The capture's messages to the operator bring the messages page up.
+  // Played again they are repeats, which leave the screen alone, so the
+  // screen chosen now is the one the timed passes work on.
   switch (screen) {
-    case Screen::kMap: break;  // the first screen of the demo station
+    case Screen::kMap: core::ShowMap(lk); break;
     case Screen::kDozing: core::DozeKey(lk); break;
     case Screen::kPosits: stations::ShowPositsList(lk); break;
     case Screen::kHeard: stations::ShowHeardLog(lk); break;
   }
-  s.Drain();  // fills the table
+  const std::string shown = lk.core.screenName;
+  const bool dozing = lk.core.dozing;
   state.counters["stations"] = lk.stations.positCount;
   state.counters["screen"] = static_cast<double>(screen);
   for (auto _ : state) {
     s.port->Rewind();
     s.Drain();
   }
+  if (lk.core.screenName != shown || lk.core.dozing != dozing)
+    state.SkipWithError(("the screen changed to " + lk.core.screenName + " during the run").c_str());
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
