@@ -103,6 +103,8 @@ class Screen {
   // is read, presented or changed), so a row written many times between
   // two looks is drawn once; what any reader sees is the same.
   void PrintRow(int row, std::string_view text, int frameColour = -1);
+  // Whether a PrintRow of `row` on the active page still waits: nothing has drawn on that row since.
+  bool RowWaiting(int row) const { return row >= 1 && row <= kMaxRows && (pendingMask_[active_] >> (row - 1) & 1); }
   // Line end: column 1 of the next row, scrolling the print region up one
   // row when already on its last row.
   void NewLine();

@@ -56,6 +56,10 @@ struct ReceiveState {
   // the third-party packets nest.
   char modernTable = 0;
   int thirdPartyDepth = 0;
+  // The map's bottom row as BottomLine last queued it with PrintRow, with
+  // the page and colours it was queued in (page -1: none).
+  std::string bottomRow;
+  int bottomPage = -1, bottomFg = 0, bottomBg = 0;
 };
 
 }  // namespace lork::receive

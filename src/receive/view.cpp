@@ -76,19 +76,38 @@ void BottomLine(Lork& lk, int col, const std::string& text) {
   const auto& c = lk.core;
   if (c.screenName != "MAP" || c.dozing || core::On(lk.map.borderMode) || c.zoomMenuOpen) return;
   auto& s = lk.pf.screen;
+  auto& rx = lk.rx;
   const int row = c.textRows;
-  const int keepRow = s.Row(), keepCol = s.Col();
+  constexpr size_t kCols = platform::Screen::kCols;
   const bool junk = core::On(lk.cfg.junkFilter) && HasControlCharacters(text);
-  const std::string shown = Left(junk ? "Embedded Ctrl-Chars.  Packet not displayed" : text,
-                                 platform::Screen::kCols - col);
+  std::string_view shown = junk ? "Embedded Ctrl-Chars.  Packet not displayed" : std::string_view(text);
+  shown = shown.substr(0, std::min<size_t>(shown.size(), kCols - static_cast<size_t>(std::clamp(col, 1, 80))));
+  // Every line rewrites this row, and only the last of a burst is ever
+  // seen: it is queued whole (PrintRow) and drawn once. A shorter text over
+  // the queued row joins it while nothing has drawn there since, in the
+  // same page and colours; else it is printed over what the row shows.
+  std::string& queued = rx.bottomRow;
+  const auto queue = [&] {
+    s.PrintRow(row, queued);
+    rx.bottomPage = s.ActivePage();
+    rx.bottomFg = s.Foreground();
+    rx.bottomBg = s.Background();
+  };
   if (col > 2) {
-    // The row blanked and written in one pass.
-    s.Locate(row, 1);
-    s.Print(PadTo(Spaces(col - 1) + shown, platform::Screen::kCols));
-  } else {
-    s.Locate(row, col);
-    s.Print(shown);
+    queued.assign(static_cast<size_t>(col - 1), ' ').append(shown).resize(kCols, ' ');
+    queue();
+    return;
   }
+  const size_t at = static_cast<size_t>(std::max(col, 1) - 1);
+  if (s.RowWaiting(row) && rx.bottomPage == s.ActivePage() && rx.bottomFg == s.Foreground() &&
+      rx.bottomBg == s.Background() && queued.size() == kCols) {
+    queued.replace(at, shown.size(), shown);
+    queue();
+    return;
+  }
+  const int keepRow = s.Row(), keepCol = s.Col();
+  s.Locate(row, col);
+  s.Print(shown);
   s.Locate(keepRow, keepCol);
 }
 

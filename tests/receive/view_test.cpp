@@ -1,6 +1,8 @@
 // What reception shows: the bottom-row echo and status on the map, the
 // updated record on other screens and on the lists, and VIEW mode.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "receive/list_line.h"
 #include "receive/view_mode.h"
@@ -22,6 +24,56 @@ TEST_F(ScreenTest, MapShowsTheLineAndItsStatusOnTheBottomRow) {
   lk.core.screenName = "MAP";
   Rx("W1AW>LORK,RELAY:hello there");
   EXPECT_EQ(RTrim(f.Row(Rows())), " New:W1AW>LORK,RELAY:hello there");
+}
+
+// The bottom row is queued and drawn once for a burst of lines: whatever
+// comes between its texts, the page must end as printing each at once does.
+TEST_F(ScreenTest, QueuedBottomRowEndsAsPrintingAtOnce) {
+  lk.core.screenName = "MAP";
+  auto& s = f.pf.screen;
+  const int row = Rows();
+  // A BottomLine text (col, text), or something else drawn meanwhile.
+  struct Step {
+    int col;
+    std::string text;
+    std::function<void(platform::Screen&)> other;
+  };
+  const auto across = [row, this](platform::Screen& sc) { sc.Line(0, FrameTop(row) + 3, 639, FrameTop(row) + 9, 12); };
+  const auto colours = [](platform::Screen& sc) { sc.Color(14, 1); };
+  const auto look = [](platform::Screen& sc) { sc.Pixels(0); };
+  const auto elsewhere = [](platform::Screen& sc) {
+    sc.Locate(3, 1);
+    sc.Print("another row");
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{6, "W1AW>LORK:first line", {}}, {2, "Pos:", {}}},
+      {{6, "W1AW>LORK:first line", {}}, {2, "Pos:", {}}, {6, "K1AB>LORK:second", {}}, {2, "BCN:", {}}},
+      {{6, "W1AW>LORK:first line", {}}, {0, "", across}, {2, "Pos:", {}}},
+      {{6, "W1AW>LORK:first line", {}}, {0, "", colours}, {2, "Pos:", {}}},
+      {{6, "W1AW>LORK:first line", {}}, {0, "", look}, {2, "Pos:", {}}, {2, "My:", {}}},
+      {{6, "W1AW>LORK:first line", {}}, {0, "", elsewhere}, {2, "DUPE[2] a longer status than most", {}}},
+      {{2, "Hdr?", {}}, {6, "W1AW>LORK:" + std::string(90, 'x'), {}}, {2, "Long", {}}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    s.Cls();
+    s.Color(15, 0);
+    for (const auto& st : cases[i]) st.other ? st.other(s) : BottomLine(lk, st.col, st.text);
+    const std::vector<uint8_t> queued(s.Pixels(0), s.Pixels(0) + platform::Screen::kWidth * s.Height());
+    const std::string queuedText = s.TextRow(0, row);
+    s.Cls();
+    s.Color(15, 0);
+    for (const auto& st : cases[i]) {
+      if (st.other) {
+        st.other(s);
+        continue;
+      }
+      s.Locate(row, st.col > 2 ? 1 : st.col);
+      s.Print(st.col > 2 ? PadTo(Spaces(st.col - 1) + Left(st.text, 80 - st.col), 80) : st.text);
+    }
+    EXPECT_EQ(queuedText, s.TextRow(0, row)) << i;
+    EXPECT_TRUE(queued == std::vector<uint8_t>(s.Pixels(0), s.Pixels(0) + platform::Screen::kWidth * s.Height()))
+        << i;
+  }
 }
 
 TEST_F(ScreenTest, BottomRowStaysAloneOffTheMapOrForShortLines) {
