@@ -49,8 +49,8 @@ void ScrollIn(Lork& lk, int col, const std::string& text) {
 // `current` when it holds that station; -1 when not found.
 template <typename Table>
 int SlotOf(const Table& table, int count, int current, const std::string& record) {
-  const std::string unit = PadTo(Left(record, 9), 9);
-  const auto holds = [&](int i) { return table[i].compare(0, 9, unit) == 0; };
+  const Padded<9> unit(record);
+  const auto holds = [&](int i) { return table[i].compare(0, 9, unit.view()) == 0; };
   const int last = std::min(count, static_cast<int>(table.size()) - 1);
   if (current >= 0 && current <= last && holds(current)) return current;
   for (int i = 0; i <= last; ++i)
@@ -131,11 +131,16 @@ void ShowListLine(Lork& lk, const std::string& record, const std::string& kind) 
     return;
   }
   // Printed as one row: a burst of packets draws only the last of them.
-  std::string text;
-  text.reserve(platform::Screen::kCols);
-  text.append(kind).append(":").append(std::string_view(record).substr(0, std::min<size_t>(record.size(), 74)));
-  text.resize(platform::Screen::kCols, ' ');
-  lk.pf.screen.PrintRow(lk.core.textRows - 1, text, beacon ? 10 : 11);
+  constexpr size_t kCols = platform::Screen::kCols;
+  char text[kCols];
+  const std::string_view head = std::string_view(kind).substr(0, std::min<size_t>(kind.size(), kCols - 1));
+  std::copy(head.begin(), head.end(), text);
+  text[head.size()] = ':';
+  const size_t at = head.size() + 1;
+  const size_t n = std::min({record.size(), size_t{74}, kCols - at});
+  std::copy_n(record.data(), n, text + at);
+  std::fill(text + at + n, text + kCols, ' ');
+  lk.pf.screen.PrintRow(lk.core.textRows - 1, std::string_view(text, kCols), beacon ? 10 : 11);
 }
 
 void ViewMode(Lork& lk, bool listing) {
