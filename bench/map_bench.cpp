@@ -137,6 +137,8 @@ void BM_DrawShippedMap78Stations(benchmark::State& state) {
     benchmark::DoNotOptimize(s.pf->screen.Pixels(0));
   }
   state.counters["stations"] = s.lk->stations.positCount;
+  state.counters["points"] = s.lk->map.MapSlotPointCount[std::clamp(s.lk->map.drawSlot, 0, 3)];
+  state.counters["lines"] = static_cast<double>(s.lk->map.MapSlotLines[std::clamp(s.lk->map.drawSlot, 0, 3)]->size());
 }
 BENCHMARK(BM_DrawShippedMap78Stations)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,8 @@
 // Map files into the map-file reader, in a slot and a row scale the first
 // byte chooses. Checks what must hold for any input: the slot keeps its
-// bounds, label names their width, header numbers stay finite.
+// bounds, label names their width, header numbers stay finite, every line
+// runs between breaks with all its points in its box, and a read through
+// the cache fills a slot as the plain read does.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k = 1; k <= labels; ++k) {
     if (m->MapLabelName[slot][k].size() != 12) std::abort();
     if (!std::isfinite(m->MapLabelLat[slot][k]) || !std::isfinite(m->MapLabelMinRange[slot][k])) std::abort();
+  }
+  const auto& px = m->MapPointX[slot];
+  const auto& py = m->MapPointY[slot];
+  if (!m->MapSlotLines[slot]) std::abort();
+  int after = 0;
+  for (const MapLine& l : *m->MapSlotLines[slot]) {
+    if (l.start <= after || l.start >= points || l.end < l.start || l.end > points || px[l.start] != 0) std::abort();
+    for (int k = l.start + 1; k <= l.end; ++k)
+      if (px[k] == 0 || px[k] < l.minX || px[k] > l.maxX || py[k] < l.minY || py[k] > l.maxY) std::abort();
+    if (l.end < points && px[l.end + 1] != 0) std::abort();
+    after = l.end;
+  }
+  // Twice through the cache: a parse, then a copy.
+  static auto cached = std::make_unique<MapState>();
+  for (int pass = 0; pass < 2; ++pass) {
+    const MapFileRead c = ReadMapFileCached(in, *cached, slot, yScale);
+    if (c.points != r.points || c.labels != r.labels || c.tooLarge != r.tooLarge) std::abort();
+    for (int k = 1; k <= points; ++k)
+      if (cached->MapPointX[slot][k] != px[k] || cached->MapPointY[slot][k] != py[k]) std::abort();
+    for (int k = 1; k <= labels; ++k)
+      if (cached->MapLabelName[slot][k] != m->MapLabelName[slot][k]) std::abort();
   }
   return 0;
 }

@@ -3,7 +3,9 @@
 #include "map/draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "core/lork.h"
 #include "core/prompts.h"
@@ -50,6 +52,22 @@ void SetFactors(Lork& lk) {
   m.cursorUnit = m.pixelsPerDegree * lk.core.yScale;
 }
 
+// Which sides of the page a pixel lies beyond, a bit each: a segment whose
+// two ends share one lies wholly off the page and draws nothing.
+int OffSides(int x, int y, int height) {
+  if (static_cast<unsigned>(x) < platform::Screen::kWidth && static_cast<unsigned>(y) < static_cast<unsigned>(height))
+    return 0;
+  return (x < 0 ? 1 : 0) | (x >= platform::Screen::kWidth ? 2 : 0) | (y < 0 ? 4 : 0) | (y >= height ? 8 : 0);
+}
+
+// ToPixel of a value known to be a number well inside the page's reach,
+// without its guards and without branches.
+int NearPixel(double v) {
+  const int i = static_cast<int>(v);
+  const double rest = v - static_cast<double>(i);  // exact
+  return i + (rest >= 0.5) - (rest <= -0.5);
+}
+
 // The vector lines of slot `slot`: points join while the pen is down; a
 // break (x = 0) carries the colour of the line that follows.
 void DrawLines(Lork& lk, int slot, double xFactor, double yFactor, double originX, double originY) {
@@ -61,17 +79,46 @@ void DrawLines(Lork& lk, int slot, double xFactor, double yFactor, double origin
   const int n = std::clamp(m.MapSlotPointCount[slot], 0, kSlotPoints);
   const bool persp = On(m.perspectiveView);
   const bool dim = On(m.borderMode) || On(m.dimMap);
+  const int height = s.Height();
   auto pixel = [&](int k, double& x, double& y) {
     x = px[k] * xFactor + originX;
     y = py[k] * yFactor + originY;
     if (persp) Perspective(lk, x, y);
   };
+  // The projection is monotone in each coordinate, so a line's box projects
+  // to the box of its pixels (a pixel's margin for the rounding); the 3-D
+  // view bends it, and there every line is walked.
+  const MapLines* lines = m.MapSlotLines[slot].get();
+  size_t nextLine = 0;
+  auto lineAt = [&](int k) -> const MapLine* {
+    if (lines == nullptr) return nullptr;
+    while (nextLine < lines->size() && (*lines)[nextLine].start < k) ++nextLine;
+    if (nextLine == lines->size() || (*lines)[nextLine].start != k || (*lines)[nextLine].end > n) return nullptr;
+    return &(*lines)[nextLine];
+  };
+  // Where a line's points fall: off the page, all on it, or in between;
+  // the last two also tell that no point needs ToPixel's far-off guards.
+  enum class Box { kOff, kOn, kAcross, kFar };
+  auto boxOf = [&](const MapLine& l) {
+    if (persp) return Box::kFar;
+    if (l.minX > l.maxX) return Box::kOff;  // no points
+    const double x1 = l.minX * xFactor + originX, x2 = l.maxX * xFactor + originX;
+    const double y1 = l.minY * yFactor + originY, y2 = l.maxY * yFactor + originY;
+    const double left = std::min(x1, x2), right = std::max(x1, x2);
+    const double top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (right < -1 || left > platform::Screen::kWidth || bottom < -1 || top > height) return Box::kOff;
+    if (left >= 0 && right <= platform::Screen::kWidth - 1 && top >= 0 && bottom <= height - 1) return Box::kOn;
+    if (left > -1e9 && right < 1e9 && top > -1e9 && bottom < 1e9) return Box::kAcross;
+    return Box::kFar;  // also NaN
+  };
+
+  std::array<int, kSlotPoints> xs, ys;
 
   // Each draw starts with the pen up, whatever the last one left.
   bool penDown = false;
   int colour = 15;
   uint16_t style = 0xFFFF;
-  int lastX = 0, lastY = 0;
+  int lastX = 0, lastY = 0, lastOff = 0;
   for (int k = 1; k <= n; ++k) {
     if (px[k] != 0) {
       if (penDown) {
@@ -81,13 +128,16 @@ void DrawLines(Lork& lk, int slot, double xFactor, double yFactor, double origin
         // A point on the pixel before adds nothing: solid, the pixel is set
         // already; dashed, a line's first pixel is in a gap.
         if (ix == lastX && iy == lastY) continue;
-        s.Line(lastX, lastY, ix, iy, colour, style);
-        lastX = ix, lastY = iy;
+        const int off = OffSides(ix, iy, height);
+        if ((off & lastOff) == 0) s.Line(lastX, lastY, ix, iy, colour, style);
+        lastX = ix, lastY = iy, lastOff = off;
       }
       continue;
     }
     if (k == n) break;  // a break as the last record (the end marker) ends the drawing
 
+    const MapLine* line = lineAt(k);
+    const Box box = line != nullptr ? boxOf(*line) : Box::kFar;
     int c = py[k];
     const bool known = c >= 0 && c <= 15;  // a colour the screen does not have draws nothing
     penDown = known;
@@ -103,11 +153,12 @@ void DrawLines(Lork& lk, int slot, double xFactor, double yFactor, double origin
     }
     // The first point of the line is marked even when the line is hidden.
     if (known && px[k + 1] != 0) {
-      ++k;
       double x, y;
-      pixel(k, x, y);
+      pixel(k + 1, x, y);
       lastX = ToPixel(x), lastY = ToPixel(y);
-      s.PSet(lastX, lastY, c);
+      lastOff = OffSides(lastX, lastY, height);
+      s.PSet(lastX, lastY, c);  // also the pen's colour, which later drawing may take
+      ++k;
     }
     style = c == 8 ? 0x00FF : 0xFFFF;
     if (c == 8 && On(m.highlightRailroads)) c = 7;
@@ -120,6 +171,29 @@ void DrawLines(Lork& lk, int slot, double xFactor, double yFactor, double origin
         break;
       }
     }
+    if (line == nullptr) continue;
+    // A hidden line or one off the page: on to the next break.
+    if (!penDown || box == Box::kOff) {
+      k = std::max(k, static_cast<int>(line->end));
+      continue;
+    }
+    if (box == Box::kFar) continue;  // the points one by one, as they come
+    // The pixels first, in a loop of plain arithmetic the processor runs
+    // ahead on, then the segments.
+    const int first = k + 1, count = line->end - k;
+    for (int j = 0; j < count; ++j) {
+      xs[j] = NearPixel(px[first + j] * xFactor + originX);
+      ys[j] = NearPixel(py[first + j] * yFactor + originY);
+    }
+    const bool across = box == Box::kAcross;
+    for (int j = 0; j < count; ++j) {
+      const int ix = xs[j], iy = ys[j];
+      if (ix == lastX && iy == lastY) continue;
+      const int off = across ? OffSides(ix, iy, height) : 0;
+      if ((off & lastOff) == 0) s.Line(lastX, lastY, ix, iy, colour, style);
+      lastX = ix, lastY = iy, lastOff = off;
+    }
+    k = std::max(k, static_cast<int>(line->end));
   }
 }
 

@@ -166,18 +166,16 @@ MapListRead ReadMapList(platform::InFile& in, MapState& m) {
   return r;
 }
 
-MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double yScale) {
-  MapFileRead r;
-  m.MapSlotPointCount[slot] = 0;
-  m.MapSlotLabelCount[slot] = 0;
-  m.MapSlotTooLarge[slot] = false;
-  m.MapSlotOriginLat[slot] = m.MapSlotOriginLon[slot] = m.MapSlotScale[slot] = 0;
+namespace {
 
+// The whole reading of a map file, apart from any slot.
+void ParseMapFile(platform::InFile& in, double yScale, ParsedMapFile& f) {
+  MapFileRead& r = f.read;
   std::string line;
   for (int i = 1; i <= 8 && in.ReadLine(line); ++i) {
     if (i <= 3) {
       const float v = static_cast<float>(Bounded(LineFields(line).Number()));
-      (i == 1 ? m.MapSlotOriginLat : i == 2 ? m.MapSlotOriginLon : m.MapSlotScale)[slot] = v;
+      (i == 1 ? f.originLat : i == 2 ? f.originLon : f.scale) = v;
     } else if (i == 8) {
       r.compressed = StartsWith(UCase(LTrim(line)), "COMPRESSED");
     }
@@ -200,8 +198,10 @@ MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double ySca
     return false;
   };
 
-  auto& px = m.MapPointX[slot];
-  auto& py = m.MapPointY[slot];
+  auto& px = f.x;
+  auto& py = f.y;
+  px.assign(1, 0);
+  py.assign(1, 0);
   int n = 0;
   bool labelsFollow = false;
   for (;;) {
@@ -238,14 +238,14 @@ MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double ySca
       break;
     }
     ++n;
-    px[n] = static_cast<int16_t>(x);
+    px.push_back(static_cast<int16_t>(x));
     if (!isBreak) {
-      py[n] = ToInt16(y * yScale);
+      py.push_back(ToInt16(y * yScale));
       continue;
     }
-    py[n] = ToInt16(y);
+    py.push_back(ToInt16(y));
     double colour;
-    if (readColour(colour)) py[n] = ToInt16(colour);
+    if (readColour(colour)) py.back() = ToInt16(colour);
     if (isEnd) {
       labelsFollow = true;
       break;
@@ -254,6 +254,10 @@ MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double ySca
   r.points = n;
 
   int k = 0;
+  f.labelName.assign(1, std::string());
+  f.labelLat.assign(1, 0);
+  f.labelLon.assign(1, 0);
+  f.labelMinRange.assign(1, 0);
   while (labelsFollow && in.ReadLine(line)) {
     if (Trim(line).empty()) continue;
     if (k == kSlotLabels) {
@@ -261,18 +265,104 @@ MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double ySca
       break;
     }
     ++k;
-    LineFields f(line);
-    m.MapLabelName[slot][k] = PadTo(f.Text(false), 12);
-    m.MapLabelLat[slot][k] = static_cast<float>(Bounded(f.Number()));
-    m.MapLabelLon[slot][k] = static_cast<float>(Bounded(f.Number()));
-    m.MapLabelMinRange[slot][k] = static_cast<float>(Bounded(f.Number()));
+    LineFields fields(line);
+    f.labelName.push_back(PadTo(fields.Text(false), 12));
+    f.labelLat.push_back(static_cast<float>(Bounded(fields.Number())));
+    f.labelLon.push_back(static_cast<float>(Bounded(fields.Number())));
+    f.labelMinRange.push_back(static_cast<float>(Bounded(fields.Number())));
   }
   r.labels = k;
+  f.lines = std::make_shared<const MapLines>(FindLines(px.data(), py.data(), n));
+}
 
-  m.MapSlotPointCount[slot] = n;
-  m.MapSlotLabelCount[slot] = static_cast<float>(k);
+// Records and labels past the counts keep what an earlier map left there:
+// nothing reads them.
+MapFileRead Install(const ParsedMapFile& f, MapState& m, int slot) {
+  const MapFileRead& r = f.read;
+  m.MapSlotOriginLat[slot] = f.originLat;
+  m.MapSlotOriginLon[slot] = f.originLon;
+  m.MapSlotScale[slot] = f.scale;
+  std::copy(f.x.begin() + 1, f.x.end(), m.MapPointX[slot].begin() + 1);
+  std::copy(f.y.begin() + 1, f.y.end(), m.MapPointY[slot].begin() + 1);
+  for (int k = 1; k <= r.labels; ++k) {
+    m.MapLabelName[slot][k] = f.labelName[k];
+    m.MapLabelLat[slot][k] = f.labelLat[k];
+    m.MapLabelLon[slot][k] = f.labelLon[k];
+    m.MapLabelMinRange[slot][k] = f.labelMinRange[k];
+  }
+  m.MapSlotPointCount[slot] = r.points;
+  m.MapSlotLabelCount[slot] = static_cast<float>(r.labels);
   m.MapSlotTooLarge[slot] = r.tooLarge;
+  m.MapSlotLines[slot] = f.lines;
   return r;
+}
+
+}  // namespace
+
+MapLines FindLines(const int16_t* x, const int16_t* y, int count) {
+  MapLines lines;
+  for (int k = 1; k < count; ++k) {
+    if (x[k] != 0) continue;
+    MapLine l;
+    l.start = static_cast<int16_t>(k);
+    l.minX = l.minY = INT16_MAX;
+    l.maxX = l.maxY = INT16_MIN;
+    int e = k + 1;
+    for (; e <= count && x[e] != 0; ++e) {
+      l.minX = std::min(l.minX, x[e]);
+      l.maxX = std::max(l.maxX, x[e]);
+      l.minY = std::min(l.minY, y[e]);
+      l.maxY = std::max(l.maxY, y[e]);
+    }
+    l.end = static_cast<int16_t>(e - 1);
+    lines.push_back(l);
+    k = e - 1;
+  }
+  return lines;
+}
+
+MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double yScale) {
+  ParsedMapFile f;
+  f.yScale = yScale;
+  ParseMapFile(in, yScale, f);
+  return Install(f, m, slot);
+}
+
+MapFileRead ReadMapFileCached(const platform::InFile& file, MapState& m, int slot, double yScale) {
+  if (!m.fileCache) m.fileCache = std::make_shared<MapFileCache>();
+  std::shared_ptr<const ParsedMapFile> f = m.fileCache->Find(file.Content(), yScale);
+  if (!f) {
+    auto parsed = std::make_shared<ParsedMapFile>();
+    parsed->content = file.Content();
+    parsed->yScale = yScale;
+    platform::InFile in(parsed->content);
+    ParseMapFile(in, yScale, *parsed);
+    m.fileCache->Add(parsed);
+    f = std::move(parsed);
+  }
+  return Install(*f, m, slot);
+}
+
+// ------------------------------------------------------------------ cache
+
+std::shared_ptr<const ParsedMapFile> MapFileCache::Find(std::string_view content, double yScale) {
+  for (size_t i = files_.size(); i-- > 0;) {
+    if (files_[i]->yScale != yScale || files_[i]->content != content) continue;
+    std::shared_ptr<const ParsedMapFile> f = files_[i];
+    files_.erase(files_.begin() + static_cast<ptrdiff_t>(i));
+    files_.push_back(f);
+    return f;
+  }
+  return nullptr;
+}
+
+void MapFileCache::Add(std::shared_ptr<const ParsedMapFile> file) {
+  bytes_ += file->content.size();
+  files_.push_back(std::move(file));
+  while (files_.size() > 1 && (files_.size() > kMaxFiles || bytes_ > kMaxBytes)) {
+    bytes_ -= files_.front()->content.size();
+    files_.erase(files_.begin());
+  }
 }
 
 }  // namespace lork::map

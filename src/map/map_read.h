@@ -14,8 +14,10 @@
 // 16-bit tables, so no input can leave a value the drawing cannot handle.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "map/state.h"
 #include "platform/disk.h"
@@ -72,9 +74,45 @@ struct MapFileRead {
   bool tooLarge = false;  // more than 3000 point records or 199 labels: the rest was not read
 };
 
-// Reads a whole map file into slot `slot` (0..3): header, points, labels.
-// Point y values are stored multiplied by `yScale`. Everything of the slot
-// but its name and use count is replaced.
+// Reads a whole map file into slot `slot` (0..3): header, points, labels,
+// and the lines of the points. Point y values are stored multiplied by
+// `yScale`. Everything of the slot but its name and use count is replaced.
 MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double yScale);
+
+// ReadMapFile of a file not yet read from, through the state's cache of
+// parsed files: bytes read before at the same yScale are copied into the
+// slot instead of parsed again.
+MapFileRead ReadMapFileCached(const platform::InFile& file, MapState& m, int slot, double yScale);
+
+// The lines of points 1..count: one a break record before the last record,
+// each with the box of its points.
+MapLines FindLines(const int16_t* x, const int16_t* y, int count);
+
+// A map file as ReadMapFile leaves it in a slot.
+struct ParsedMapFile {
+  std::string content;  // the bytes it was read from
+  double yScale = 1;
+  MapFileRead read;
+  float originLat = 0, originLon = 0, scale = 0;
+  std::vector<int16_t> x, y;  // records 1..read.points (0 unused)
+  std::vector<std::string> labelName;  // labels 1..read.labels (0 unused)
+  std::vector<float> labelLat, labelLon, labelMinRange;
+  std::shared_ptr<const MapLines> lines;
+};
+
+// The last few map files read, most recent last. Bounded in files and bytes,
+// so a long run over many maps holds no more than a few of them.
+class MapFileCache {
+ public:
+  static constexpr size_t kMaxFiles = 16;
+  static constexpr size_t kMaxBytes = 8 << 20;
+  std::shared_ptr<const ParsedMapFile> Find(std::string_view content, double yScale);
+  void Add(std::shared_ptr<const ParsedMapFile> file);
+  size_t Files() const { return files_.size(); }
+
+ private:
+  std::vector<std::shared_ptr<const ParsedMapFile>> files_;
+  size_t bytes_ = 0;
+};
 
 }  // namespace lork::map

@@ -299,7 +299,7 @@ void LoadMapFile(Lork& lk) {
 
   m.mapLoadedOnce = true;
   m.mapLoadFailed = false;
-  ReadMapFile(*in, m, slot, c.yScale);
+  ReadMapFileCached(*in, m, slot, c.yScale);
   in.reset();
   c.errorContext = "COMM";
   m.MapSlotNames[slot] = name;

@@ -3,11 +3,26 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
 namespace lork::map {
+
+// One line of a slot's point records: the break at `start` (which carries
+// the colour) and the points start + 1 .. end up to the next break, with
+// their bounds in file units (y as stored, scaled). A line whose box is off
+// the page is passed over whole.
+struct MapLine {
+  int16_t start = 0, end = 0;
+  int16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+using MapLines = std::vector<MapLine>;
+
+// Map files already read, by their bytes; shared by every copy of the state.
+class MapFileCache;
 
 struct MapState {
   std::array<std::string, 171> MapListNames;  // 12 characters each
@@ -54,6 +69,13 @@ struct MapState {
   // Map slots: points 1..MapSlotPointCount and labels of each slot.
   std::array<int, 4> MapSlotPointCount{};
   std::array<bool, 4> MapSlotTooLarge{};  // reading stopped at a slot limit
+  // The lines of each slot's points, written with them by ReadMapFile; an
+  // empty pointer draws the points without the boxes.
+  std::array<std::shared_ptr<const MapLines>, 4> MapSlotLines;
+  // Parsed map files, so that a map read again (a view moving back and
+  // forth between maps) costs a copy instead of a parse. Made by the first
+  // read; copies of the state share it, as they would the disk.
+  std::shared_ptr<MapFileCache> fileCache;
   int nextSlot = 0;    // the slot the next loaded map takes
   int slotInUse = -1;  // slot of the map being drawn; -1 not loaded
   int drawSlot = 0;    // slot most recently loaded or drawn

@@ -2,7 +2,10 @@
 // aborting keys, and maps that should not draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/prompts.h"
@@ -244,6 +247,52 @@ TEST(DrawMap, HostileMapsDrawSafely) {
         EXPECT_EQ(f.lk.core.screenName, "MAP");
       }
     }
+  }
+}
+
+// Lines wander off every edge of the page and back, some lie wholly off it,
+// some are hidden or dashed: passing over what is off the page draws the
+// same picture as walking every point.
+TEST(DrawMap, LinesOffThePageDrawWhatWalkingThemDraws) {
+  MapFixture f;
+  std::string map = "40\r\n79\r\n60\r\n0\r\n0\r\n0\r\n0\r\nPlain\r\n";
+  unsigned seed = 7;
+  auto next = [&](int span) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % span; };
+  const int colours[] = {3, 8, 14, 4, 20, 9, 6};
+  for (int line = 0; line < 60; ++line) {
+    map += "0,0\r\n" + std::to_string(colours[line % 7]) + "\r\n";
+    int x = 1 + next(400), y = next(300);
+    for (int k = 0; k < 30; ++k) {
+      x = std::max(1, x + next(41) - 20);
+      y += next(41) - 20;
+      map += std::to_string(x) + "," + std::to_string(y) + "\r\n";
+    }
+  }
+  f.Write("MAPS/T.MAP", map + "0,-1\r\n0\r\n");
+  f.Write("MAPLISTS/MAPLIST.TST", "39\r\n77\r\n64\r\n0\r\n* BEGIN *\r\nT.MAP,39,77,5000\r\n");
+  LoadMapList(f.lk);
+  struct View {
+    double lat, lon, range, persp;
+  };
+  for (const View& v : {View{39, 77, 64, 0}, View{38.5, 77.8, 32, 0}, View{39.5, 76.5, 16, 0}, View{39, 77, 128, 0},
+                        View{37, 80, 64, 0}, View{39, 77, 32, -1}}) {
+    f.lk.cfg.mapCentreLat = v.lat;
+    f.lk.cfg.mapCentreLon = v.lon;
+    f.lk.cfg.viewRange = v.range;
+    f.lk.map.perspectiveView = v.persp;
+    DrawMap(f.lk);
+    const int slot = f.lk.map.slotInUse;
+    ASSERT_EQ(f.lk.map.MapSlotLines[slot]->size(), 60u);
+    const size_t size = static_cast<size_t>(640) * f.pf.screen.Height();
+    const uint8_t* page = f.pf.screen.Pixels(f.pf.screen.ActivePage());
+    const std::vector<uint8_t> passed(page, page + size);
+    const auto lines = f.lk.map.MapSlotLines[slot];
+    f.lk.map.MapSlotLines[slot] = nullptr;
+    DrawMap(f.lk);
+    page = f.pf.screen.Pixels(f.pf.screen.ActivePage());
+    EXPECT_EQ(passed, std::vector<uint8_t>(page, page + size)) << v.lat << " " << v.lon << " " << v.range;
+    EXPECT_GT(f.Count(3) + f.Count(14), 200);
+    f.lk.map.MapSlotLines[slot] = lines;
   }
 }
 

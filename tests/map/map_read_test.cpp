@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/text.h"
 
@@ -199,6 +201,97 @@ TEST(MapFileReader, BadInputLeavesASaneSlot) {
   Slot lastBreak(cases[6]);
   EXPECT_EQ(lastBreak.m->MapSlotPointCount[1], 3);
   EXPECT_EQ(lastBreak.Y(3), 5);  // no colour after it: its own y stays
+}
+
+// A line runs from a break that is not the last record up to the next
+// break; points before the first break belong to none.
+TEST(MapFileReader, LinesRunFromEachBreakToTheNext) {
+  struct Case {
+    std::vector<int16_t> x, y;  // records 1.. (0 unused)
+    std::vector<MapLine> lines;
+  };
+  const Case cases[] = {
+      {{0, 5, 0, 10, 20, 0, 7, 0}, {0, 1, 3, 4, 8, 9, 2, -1}, {{2, 4, 10, 20, 4, 8}, {5, 6, 7, 7, 2, 2}}},
+      {{0, 0, 0, 5}, {0, 3, 3, 6}, {{1, 1, INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN}, {2, 3, 5, 5, 6, 6}}},
+      {{0, 0}, {0, 3}, {}},
+      {{0}, {0}, {}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const MapLines lines = FindLines(c.x.data(), c.y.data(), static_cast<int>(c.x.size()) - 1);
+    ASSERT_EQ(lines.size(), c.lines.size()) << i;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const MapLine &got = lines[l], &want = c.lines[l];
+      EXPECT_EQ(std::tie(got.start, got.end, got.minX, got.maxX, got.minY, got.maxY),
+                std::tie(want.start, want.end, want.minX, want.maxX, want.minY, want.maxY))
+          << i << " line " << l;
+    }
+  }
+  Slot s(std::string(kHeader) + "Plain\r\n0,0\r\n3\r\n10,20\r\n30 40\r\n0,-1\r\n0\r\n", 0.5);
+  ASSERT_EQ(s.m->MapSlotLines[1]->size(), 1u);
+  EXPECT_EQ((*s.m->MapSlotLines[1])[0].maxY, 20);  // the scaled y, as drawn
+}
+
+// The slot tables a read leaves, all of them.
+void ExpectSameSlot(const MapState& a, int sa, const MapState& b, int sb) {
+  EXPECT_EQ(a.MapSlotOriginLat[sa], b.MapSlotOriginLat[sb]);
+  EXPECT_EQ(a.MapSlotOriginLon[sa], b.MapSlotOriginLon[sb]);
+  EXPECT_EQ(a.MapSlotScale[sa], b.MapSlotScale[sb]);
+  EXPECT_EQ(a.MapSlotTooLarge[sa], b.MapSlotTooLarge[sb]);
+  ASSERT_EQ(a.MapSlotPointCount[sa], b.MapSlotPointCount[sb]);
+  ASSERT_EQ(a.MapSlotLabelCount[sa], b.MapSlotLabelCount[sb]);
+  for (int k = 1; k <= a.MapSlotPointCount[sa]; ++k) {
+    EXPECT_EQ(a.MapPointX[sa][k], b.MapPointX[sb][k]) << k;
+    EXPECT_EQ(a.MapPointY[sa][k], b.MapPointY[sb][k]) << k;
+  }
+  for (int k = 1; k <= a.MapSlotLabelCount[sa]; ++k) {
+    EXPECT_EQ(a.MapLabelName[sa][k], b.MapLabelName[sb][k]);
+    EXPECT_EQ(a.MapLabelLat[sa][k], b.MapLabelLat[sb][k]);
+    EXPECT_EQ(a.MapLabelLon[sa][k], b.MapLabelLon[sb][k]);
+    EXPECT_EQ(a.MapLabelMinRange[sa][k], b.MapLabelMinRange[sb][k]);
+  }
+  ASSERT_TRUE(a.MapSlotLines[sa] && b.MapSlotLines[sb]);
+  EXPECT_EQ(a.MapSlotLines[sa]->size(), b.MapSlotLines[sb]->size());
+}
+
+TEST(MapFileCache, TheSameBytesAreCopiedNotParsedAgain) {
+  const std::string a = Points(40) + "0,-1\r\n0\r\nA,1,2,3\r\nB,4,5,6\r\n";
+  const std::string b = Points(3001) + "0,-1\r\n0\r\n";
+  auto m = std::make_unique<MapState>();
+  ReadMapFileCached(platform::InFile(a), *m, 1, 0.5);
+  ReadMapFileCached(platform::InFile(b), *m, 2, 0.5);
+  const MapFileRead again = ReadMapFileCached(platform::InFile(a), *m, 3, 0.5);
+  EXPECT_EQ(again.points, 41);
+  EXPECT_EQ(again.labels, 2);
+  ExpectSameSlot(*m, 1, *m, 3);
+  EXPECT_EQ(m->MapSlotLines[3], m->MapSlotLines[1]);  // the same parse
+  EXPECT_EQ(m->fileCache->Files(), 2u);
+  // Read without the cache, the same file fills a slot the same way.
+  auto plain = std::make_unique<MapState>();
+  platform::InFile in(b);
+  ReadMapFile(in, *plain, 0, 0.5);
+  ExpectSameSlot(*m, 2, *plain, 0);
+  EXPECT_TRUE(m->MapSlotTooLarge[2]);
+
+  // Another row scale is another reading; a copy of the state shares the cache.
+  MapState copy = *m;
+  ReadMapFileCached(platform::InFile(a), copy, 0, 1);
+  EXPECT_NE(copy.MapSlotLines[0], m->MapSlotLines[1]);
+  EXPECT_EQ(copy.MapPointY[0][3], 2 * m->MapPointY[1][3]);
+  EXPECT_EQ(m->fileCache->Files(), 3u);
+}
+
+TEST(MapFileCache, HoldsAFewFilesAndBytesAtMost) {
+  auto m = std::make_unique<MapState>();
+  for (int i = 0; i < 40; ++i) ReadMapFileCached(platform::InFile(Points(2 + i)), *m, i % 4, 1);
+  EXPECT_EQ(m->fileCache->Files(), MapFileCache::kMaxFiles);
+  const std::string blanks(3 << 20, ' ');
+  for (int i = 0; i < 3; ++i) ReadMapFileCached(platform::InFile(Points(2 + i) + blanks), *m, 0, 1);
+  EXPECT_EQ(m->fileCache->Files(), 2u);  // two of three megabytes each, and nothing older
+  // One file over the byte bound is still kept: the next read of it is the one that counts.
+  const std::string huge = Points(5) + std::string(MapFileCache::kMaxBytes, ' ');
+  ReadMapFileCached(platform::InFile(huge), *m, 0, 1);
+  EXPECT_EQ(m->fileCache->Files(), 1u);
 }
 
 // ------------------------------------------------------------- map lists
