@@ -48,6 +48,13 @@ const std::string& Capture() {
   return capture;
 }
 
+// The timed passes in a function of their own, so that a profiler can
+// count them alone: valgrind --tool=callgrind --toggle-collect='*TimedDrain*'.
+[[gnu::noinline]] void TimedDrain(bench::BenchStation& s) {
+  s.port->Rewind();
+  s.Drain();
+}
+
 enum class Screen { kMap, kDozing, kPosits, kHeard };
 
 void Ingest(benchmark::State& state, Screen screen) {
@@ -68,10 +75,7 @@ void Ingest(benchmark::State& state, Screen screen) {
   const bool dozing = lk.core.dozing;
   state.counters["stations"] = lk.stations.positCount;
   state.counters["screen"] = static_cast<double>(screen);
-  for (auto _ : state) {
-    s.port->Rewind();
-    s.Drain();
-  }
+  for (auto _ : state) TimedDrain(s);
   if (lk.core.screenName != shown || lk.core.dozing != dozing)
     state.SkipWithError(("the screen changed to " + lk.core.screenName + " during the run").c_str());
   state.SetItemsProcessed(state.iterations() * kLines);
