@@ -6,6 +6,7 @@
 // and at most two waiting seeds per cell.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -60,6 +61,56 @@ size_t FloodSearch(int w, int h, int x, int y, Inside&& inside, Visit&& visit) {
   }
   // A whole-page fill's seeds are not kept for the small fills after it.
   if (seeds.capacity() > 4096) std::vector<std::pair<int, int>>().swap(seeds);
+  return cells;
+}
+
+// The same search over a grid at most 64 cells wide (a symbol's fill),
+// with each row's inside cells as one bit mask: insideRow(y) -> uint64_t,
+// bit x set where cell (x, y) is inside; it is asked at most once a row,
+// and only for rows the search reaches. Visits the same runs in the same
+// order as FloodSearch, at a cost that follows the runs, not the cells.
+template <class InsideRow, class Visit>
+size_t FloodSearchNarrow(int w, int h, int x, int y, InsideRow&& insideRow, Visit&& visit) {
+  if (w <= 0 || w > 64 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return 0;
+  const uint64_t all = w == 64 ? ~uint64_t{0} : (uint64_t{1} << w) - 1;
+  // Per row: the inside cells not yet visited, and whether it was read.
+  static thread_local std::vector<uint64_t> open;
+  static thread_local std::vector<uint8_t> read;
+  static thread_local std::vector<std::pair<int, int>> seeds;
+  open.resize(static_cast<size_t>(h));
+  read.assign(static_cast<size_t>(h), 0);
+  seeds.clear();
+  auto row = [&](int r) -> uint64_t& {
+    const size_t i = static_cast<size_t>(r);
+    if (!read[i]) {
+      read[i] = 1;
+      open[i] = insideRow(r) & all;
+    }
+    return open[i];
+  };
+  if (!((row(y) >> x) & 1)) return 0;
+
+  seeds.emplace_back(x, y);
+  size_t cells = 0;
+  while (!seeds.empty()) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    uint64_t& m = row(sy);
+    if (!((m >> sx) & 1)) continue;
+    const int right = sx + std::countr_one(m >> sx) - 1;
+    const int left = sx - std::countl_one(m << (63 - sx)) + 1;
+    const int n = right - left + 1;
+    const uint64_t span = (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1) << left;
+    m &= ~span;
+    cells += static_cast<size_t>(n);
+    visit(left, right, sy);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      // One seed per run of the next row, at the run's first cell.
+      for (uint64_t runs = row(ny) & span; runs != 0; runs &= runs + (runs & -runs))
+        seeds.emplace_back(std::countr_zero(runs), ny);
+    }
+  }
   return cells;
 }
 

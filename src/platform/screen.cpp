@@ -61,6 +61,28 @@ struct LineSteps {
   }
 };
 
+// Bit i set where row[i] (i < n <= 64) is not `colour`.
+uint64_t NotColour(const uint8_t* row, int n, uint8_t colour) {
+  uint64_t mask = 0;
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: the high bit of each byte that differs, then
+    // those eight bits gathered into one byte.
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    const uint64_t spread = 0x0101010101010101ull * colour;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, row + i, 8);
+      v ^= spread;
+      const uint64_t differs = (((v & kLow7) + kLow7) | v) & kHigh;
+      mask |= ((differs >> 7) * 0x0102040810204080ull >> 56) << i;
+    }
+  }
+  for (; i < n; ++i)
+    if (row[i] != colour) mask |= uint64_t{1} << i;
+  return mask;
+}
+
 }  // namespace
 
 struct Screen::ProgramCache {
@@ -213,14 +235,20 @@ void Screen::Color(int fg, int bg) {
 void Screen::DirtyRows(int64_t yTop, int64_t yBottom) {
   // Graphics over a waiting row come after it, as they did when it was
   // drawn at once.
-  if (pendingMask_[active_]) {
-    if (yTop > yBottom) std::swap(yTop, yBottom);
-    FlushRows(std::max<int64_t>(yTop, 0), std::min<int64_t>(yBottom, height_ - 1));
-  }
-  ++graphicsGen_[active_];
+  if (yTop > yBottom) std::swap(yTop, yBottom);
+  yTop = std::max<int64_t>(yTop, 0);
+  yBottom = std::min<int64_t>(yBottom, height_ - 1);
+  if (yTop > yBottom) return;  // nothing of it is on the page
+  if (pendingMask_[active_]) FlushRows(yTop, yBottom);
+  // Only the text rows under the drawing lose their printed cells: a
+  // symbol on the map leaves the status rows as they were.
+  const int64_t last = std::min<int64_t>(yBottom / charHeight_, kMaxRows - 1);
+  for (int64_t r = yTop / charHeight_; r <= last; ++r) ++rowGen_[active_][static_cast<size_t>(r)];
 }
 
-void Screen::DirtyPage(int page) { ++graphicsGen_[page & 1]; }
+void Screen::DirtyPage(int page) {
+  for (uint32_t& g : rowGen_[page & 1]) ++g;
+}
 
 void Screen::PrintRow(int row, std::string_view text, int frameColour) {
   text = text.substr(0, std::min<size_t>(text.size(), kCols));
@@ -263,8 +291,22 @@ void Screen::FlushRow(int page, int row) {
   bg_ = p.bg;
   row_ = row;
   col_ = 1;
-  Print(p.text);
-  if (p.frame >= 0) Box(0, charHeight_ * (row - 1), kWidth - 1, charHeight_ * row - 1, p.frame);
+  if (p.frame < 0) {
+    Print(p.text);
+  } else {
+    // The frame covers the edges of the row's cells: a cell that showed the
+    // same glyph under the same frame shows it again once the frame is
+    // drawn, so the frame belongs to what the cell shows.
+    frameKey_ = static_cast<uint32_t>(MapColour(p.frame) + 1) << 16;
+    Print(p.text);
+    frameKey_ = 0;
+    uint32_t& rowGen = rowGen_[page][static_cast<size_t>(row - 1)];
+    const uint32_t printed = rowGen;
+    Box(0, charHeight_ * (row - 1), kWidth - 1, charHeight_ * row - 1, p.frame);
+    const size_t first = static_cast<size_t>(row - 1) * kCols;
+    for (size_t cell = first; cell < first + p.text.size(); ++cell)
+      if (cellGen_[page][cell] == printed) cellGen_[page][cell] = rowGen;
+  }
   active_ = keepActive;
   row_ = keepRow;
   col_ = keepCol;
@@ -292,8 +334,8 @@ bool Screen::DrawGlyph(int row, int col, uint8_t ch) {
   if (pendingMask_[active_] & (uint64_t{1} << (row - 1))) FlushRow(active_, row);
   const size_t cell = static_cast<size_t>(row - 1) * kCols + (col - 1);
   const uint32_t fgc = static_cast<uint32_t>(MapColour(fg_)), bgc = static_cast<uint32_t>(MapColour(bg_));
-  const uint32_t key = 0x80000000u | uint32_t{ch} << 8 | fgc << 4 | bgc;
-  const uint32_t gen = graphicsGen_[active_];
+  const uint32_t key = 0x80000000u | frameKey_ | uint32_t{ch} << 8 | fgc << 4 | bgc;
+  const uint32_t gen = rowGen_[active_][static_cast<size_t>(row - 1)];
   if (cellKey_[active_][cell] == key && cellGen_[active_][cell] == gen) return false;
   cellKey_[active_][cell] = key;
   cellGen_[active_][cell] = gen;
@@ -673,14 +715,21 @@ bool Screen::PaintWithin(int x, int y, int fill, int border, int x0, int y0, int
   const uint8_t f = static_cast<uint8_t>(MapColour(fill));
   const uint8_t b = static_cast<uint8_t>(MapColour(border));
   int lastX = 0, lastY = 0;
-  const size_t cells = FloodSearch(
-      x1 - x0 + 1, y1 - y0 + 1, x - x0, y - y0,
-      [&](int px, int py) { return page[static_cast<size_t>(py + y0) * kWidth + px + x0] != b; },
-      [&](int a, int e, int py) {
-        std::memset(page + static_cast<size_t>(py + y0) * kWidth + a + x0, f, e - a + 1);
-        lastX = e + x0;
-        lastY = py + y0;
-      });
+  auto paint = [&](int a, int e, int py) {
+    std::memset(page + static_cast<size_t>(py + y0) * kWidth + a + x0, f, e - a + 1);
+    lastX = e + x0;
+    lastY = py + y0;
+  };
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  const size_t cells =
+      w <= 64 ? FloodSearchNarrow(
+                    w, h, x - x0, y - y0,
+                    [&](int py) { return NotColour(page + static_cast<size_t>(py + y0) * kWidth + x0, w, b); },
+                    paint)
+              : FloodSearch(
+                    w, h, x - x0, y - y0,
+                    [&](int px, int py) { return page[static_cast<size_t>(py + y0) * kWidth + px + x0] != b; },
+                    paint);
   if (!cells) return false;
   pen_.x = lastX;
   pen_.y = lastY;

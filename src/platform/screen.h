@@ -173,8 +173,8 @@ class Screen {
   // glyph in those colours and nothing has drawn over it since.
   bool DrawGlyph(int row, int col, uint8_t ch);
   // Pixel rows yTop..yBottom of the active page are about to be drawn on by
-  // graphics: rows waiting there are drawn first, and the page's text cells
-  // no longer count as showing what they last printed.
+  // graphics: rows waiting there are drawn first, and the text cells over
+  // them no longer count as showing what they last printed.
   void DirtyRows(int64_t yTop, int64_t yBottom);
   void DirtyPage(int page);
   // Rows waiting from PrintRow, on the active page.
@@ -202,12 +202,13 @@ class Screen {
   std::array<std::vector<uint8_t>, 2> pages_;
   std::array<std::vector<uint8_t>, 2> mirror_;  // kMaxRows x kCols each
   std::array<uint64_t, 2> generation_{};
-  // What each text cell last printed (valid bit, glyph, colours) and the
-  // page's graphics count at that time: a cell is printed again once any
-  // graphics have been drawn on its page since.
+  // What each text cell last printed (valid bit, glyph, colours) and its
+  // row's graphics count at that time: a cell is printed again once any
+  // graphics have been drawn over its text row since.
   std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellKey_{};
   std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellGen_{};
-  std::array<uint32_t, 2> graphicsGen_{};
+  std::array<std::array<uint32_t, kMaxRows>, 2> rowGen_{};
+  uint32_t frameKey_ = 0;  // the frame of the row being printed, in the cell key
   std::array<std::array<PendingRow, kMaxRows + 1>, 2> pending_;
   std::array<uint64_t, 2> pendingMask_{};  // bit r-1: row r of the page waits
   DrawPen pen_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/fill.h"
@@ -92,6 +94,44 @@ TEST(FloodSearch, ConcaveShapesNeedSeedsBothWays) {
   };
   auto out = Fill(pic, 6, 5);
   for (const auto& row : out) EXPECT_EQ(row.find('.'), std::string::npos) << row;
+}
+
+TEST(FloodSearchNarrow, VisitsTheSameRunsInTheSameOrder) {
+  // Random walls of several densities on grids up to the full 64 cells
+  // wide: the bit-mask search must give the same runs, in the same order,
+  // as the cell-by-cell one (the last run places the pen).
+  std::mt19937 rng(7);
+  for (int w : {1, 7, 8, 9, 33, 49, 63, 64}) {
+    for (int density : {0, 15, 35, 55}) {
+      for (int round = 0; round < 4; ++round) {
+        const int h = 1 + static_cast<int>(rng() % 40);
+        std::vector<std::vector<bool>> wall(h, std::vector<bool>(w));
+        for (auto& row : wall)
+          for (size_t x = 0; x < row.size(); ++x) row[x] = static_cast<int>(rng() % 100) < density;
+        const int x = static_cast<int>(rng() % w), y = static_cast<int>(rng() % h);
+        std::vector<std::tuple<int, int, int>> wide, narrow;
+        const size_t cells = FloodSearch(
+            w, h, x, y, [&](int px, int py) { return !wall[py][px]; },
+            [&](int a, int e, int py) { wide.emplace_back(a, e, py); });
+        const size_t narrowCells = FloodSearchNarrow(
+            w, h, x, y,
+            [&](int py) {
+              uint64_t m = 0;
+              for (int i = 0; i < w; ++i)
+                if (!wall[py][i]) m |= uint64_t{1} << i;
+              return m | ~uint64_t{0} << (w - 1) << 1;  // bits past the grid are ignored
+            },
+            [&](int a, int e, int py) { narrow.emplace_back(a, e, py); });
+        ASSERT_EQ(narrow, wide) << "w=" << w << " density=" << density << " round=" << round;
+        EXPECT_EQ(narrowCells, cells);
+      }
+    }
+  }
+  // Too wide, or a start off the grid: nothing.
+  auto all = [](int) { return ~uint64_t{0}; };
+  auto none = [](int, int, int) { ADD_FAILURE(); };
+  EXPECT_EQ(FloodSearchNarrow(65, 4, 0, 0, all, none), 0u);
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {8, 0}, {0, 4}}) EXPECT_EQ(FloodSearchNarrow(8, 4, x, y, all, none), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // show their glyph are not drawn again: neither may ever change what a
 // reader of the page sees. Two screens take the same random operations,
 // one through PrintRow, the other through the plain calls it stands for,
-// and are compared after every step.
+// and are compared after every step; the plain one draws every glyph it
+// prints.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,9 +15,21 @@
 namespace lork::platform::testing {
 namespace {
 
+// An exclusive-or of nothing over the whole page: no pixel changes, but
+// every cell counts as drawn over, so the next print draws all its glyphs.
+// The reference screen prints after this, so no skipped cell hides there.
+void ForgetCells(Screen& s) {
+  Sprite none;
+  none.w = Screen::kWidth;
+  none.h = s.Height();
+  none.pixels.assign(static_cast<size_t>(none.w) * none.h, 0);
+  s.PutXor(0, 0, none);
+}
+
 // What PrintRow stands for, drawn at once.
 void PrintRowAtOnce(Screen& s, int row, const std::string& text, int frame) {
   const int keepRow = s.Row(), keepCol = s.Col();
+  ForgetCells(s);
   s.Locate(row, 1);
   s.Print(text.substr(0, 80));
   if (frame >= 0) s.Box(0, s.CharHeight() * (row - 1), Screen::kWidth - 1, s.CharHeight() * row - 1, frame);
@@ -67,6 +80,7 @@ TEST(DeferredRows, ReadersSeeWhatDrawingAtOnceGives) {
         b.Locate(row, col);
         const std::string t(static_cast<size_t>(1 + pick(30)), static_cast<char>('a' + pick(26)));
         a.Print(t);
+        ForgetCells(b);
         b.Print(t);
       } else if (op == 8) {
         const int x1 = pick(640), y1 = pick(a.Height()), x2 = pick(640), y2 = pick(a.Height()), c = pick(16);

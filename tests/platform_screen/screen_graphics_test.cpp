@@ -3,7 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <random>
 
+#include "platform/fill.h"
 #include "screen_fixture.h"
 
 namespace lork::platform::testing {
@@ -168,6 +170,48 @@ TEST_F(ScreenTest, FloodFillFollowsAWindingCorridor) {
   screen.Paint(-1, 5, 3, 15);   // off the page
   EXPECT_EQ(screen.Generation(0), g);
   EXPECT_EQ(CountColour(screen, 3), 0);
+}
+
+TEST_F(ScreenTest, WindowedFillMatchesTheSearchOverThePage) {
+  // Random speckle near the page's corners, filled inside windows narrow
+  // and wide, cut by the page edge or not: the page and the pen as the
+  // plain search over a copy of the page would leave them.
+  std::mt19937 rng(11);
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  const Case windows[] = {{100, 100, 148, 148}, {0, 0, 63, 20},  {-24, -10, 24, 30}, {600, 320, 663, 373},
+                          {100, 100, 164, 130}, {50, 40, 250, 90}, {37, 5, 38, 60}};
+  for (const Case& win : windows) {
+    for (int round = 0; round < 3; ++round) {
+      screen.Cls();
+      for (int i = 0; i < 9000; ++i) {
+        const int x = static_cast<int>(rng() % 640), y = static_cast<int>(rng() % 350);
+        screen.PSet(x, y, static_cast<int>(rng() % 3) * 7);  // 0, 7 and 14
+      }
+      const int cx0 = std::max(win.x0, 0), cy0 = std::max(win.y0, 0);
+      const int cx1 = std::min(win.x1, 639), cy1 = std::min(win.y1, 349);
+      const int sx = cx0 + static_cast<int>(rng() % (cx1 - cx0 + 1));
+      const int sy = cy0 + static_cast<int>(rng() % (cy1 - cy0 + 1));
+      const int border = round == 2 ? 0 : 7, fill = round == 1 ? 7 : 9;
+      std::vector<uint8_t> want(screen.Pixels(0), screen.Pixels(0) + 640 * 350);
+      int penX = -1, penY = -1;
+      const size_t cells = FloodSearch(
+          cx1 - cx0 + 1, cy1 - cy0 + 1, sx - cx0, sy - cy0,
+          [&](int px, int py) { return want[(py + cy0) * 640 + px + cx0] != border; },
+          [&](int a, int e, int py) {
+            for (int i = a; i <= e; ++i) want[(py + cy0) * 640 + i + cx0] = static_cast<uint8_t>(fill);
+            penX = e + cx0;
+            penY = py + cy0;
+          });
+      const double keepX = screen.Pen().x, keepY = screen.Pen().y;
+      EXPECT_EQ(screen.PaintWithin(sx, sy, fill, border, win.x0, win.y0, win.x1, win.y1), cells > 0);
+      ASSERT_TRUE(std::equal(want.begin(), want.end(), screen.Pixels(0)))
+          << win.x0 << "," << win.y0 << " round " << round;
+      EXPECT_EQ(screen.Pen().x, cells ? penX : keepX);
+      EXPECT_EQ(screen.Pen().y, cells ? penY : keepY);
+    }
+  }
 }
 
 TEST_F(ScreenTest, ArcsAndRadiusLines) {
