@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "map/symbols.h"
+#include "platform/vector_draw.h"
 
 namespace lork::map {
 namespace {
@@ -14,6 +15,7 @@ using S = PictureStep;
 S Draw(const char* text, int colour = kPenColour) {
   S s{S::kDraw};
   s.text = text;
+  s.program = std::make_shared<const platform::DrawProgram>(platform::CompileDrawCommands(text));
   s.colour = colour;
   return s;
 }

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "map/symbols.h"
 #include "platform/rounding.h"
+#include "platform/vector_draw.h"
 
 namespace lork::map {
 namespace {
@@ -83,7 +84,8 @@ void DrawPicture(Context& c, const Picture& pic) {
     switch (s.kind) {
       case PictureStep::kDraw:
         if (s.colour != kPenColour) scr.Pen().colour = Resolve(c, s.colour);
-        scr.Draw(s.text);
+        if (s.program) scr.Draw(*s.program);
+        else scr.Draw(s.text);
         break;
       case PictureStep::kPen:
         scr.Pen().x = px;
@@ -181,11 +183,29 @@ void DrawArea(Lork& lk, double cy, double cx, double x, double y, double code, d
   }
 }
 
-void DrawRotated(Context& c, std::string_view shape, double course) {
+// The rotation RotationText writes, as a whole number of degrees.
+int Rotation(double course) {
+  double a = std::isfinite(course) ? std::trunc(-course) : 0;
+  if (a > 0 || a < -360) a = 0;
+  return static_cast<int>(a);
+}
+
+// What drawing RotationText(course) + shape does, the shape read once.
+void DrawRotated(Context& c, const platform::DrawProgram& shape, double course) {
   auto& scr = c.scr;
-  scr.Draw(RotationText(course) + std::string(shape));
+  scr.Pen().angle = Rotation(course);
+  scr.Draw(shape);
   FillNear(scr, c.ax, c.ay, c.ax, c.ay - 1, c.colour, c.colour);
-  scr.Draw("TA0");
+  scr.Pen().angle = 0;
+}
+
+const platform::DrawProgram& AircraftShape() {
+  static const platform::DrawProgram shape = platform::CompileDrawCommands(kAircraft);
+  return shape;
+}
+const platform::DrawProgram& JetShape() {
+  static const platform::DrawProgram shape = platform::CompileDrawCommands(kJet);
+  return shape;
 }
 
 }  // namespace
@@ -196,11 +216,7 @@ void SetSymbolDefaults(Lork& lk) {
   for (size_t i = 0; i < kOverlayGlyphs.size(); ++i) lk.map.OverlayGlyphs[i] = std::string(kOverlayGlyphs[i]);
 }
 
-std::string RotationText(double course) {
-  double a = std::isfinite(course) ? std::trunc(-course) : 0;
-  if (a > 0 || a < -360) a = 0;
-  return "TA" + NumTextTrim(a);
-}
+std::string RotationText(double course) { return "TA" + NumTextTrim(Rotation(course)); }
 
 void DrawSymbol(Lork& lk, char symbol, double course, double speed, double x, double y, double colour,
                 double corridor) {
@@ -256,9 +272,9 @@ void DrawSymbol(Lork& lk, char symbol, double course, double speed, double x, do
     const int textColour = lk.map.tintOn != 0 ? 8 : 15;
     ctx.second = textColour == 15 ? c : 4;
     if (symbol == '\'') {
-      DrawRotated(ctx, kAircraft, course);
+      DrawRotated(ctx, AircraftShape(), course);
     } else if (symbol == '^') {
-      DrawRotated(ctx, kJet, course);
+      DrawRotated(ctx, JetShape(), course);
     } else if (const Picture* p = FindPicture(symbol)) {
       DrawPicture(ctx, *p);
     }

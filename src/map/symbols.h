@@ -4,12 +4,16 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lork {
 struct Lork;
+}
+namespace lork::platform {
+struct DrawProgram;
 }
 
 namespace lork::map {
@@ -51,6 +55,7 @@ struct PictureStep {
   int colour = kPenColour;
   int border = kPenColour;  // fills: the outline colour (kPenColour: the fill colour)
   const char* text = nullptr;
+  std::shared_ptr<const platform::DrawProgram> program = nullptr;  // `text` read once
   double start = 0, end = 0;  // arcs, radians
 };
 

@@ -83,7 +83,48 @@ uint64_t NotColour(const uint8_t* row, int n, uint8_t colour) {
   return mask;
 }
 
+// The first quadrant of an ellipse of radii rx, ry (offsets from its
+// centre), each point once for plot4 to mirror, stopping at the reach on
+// either axis.
+template <class Plot4>
+void WalkEllipse(int64_t rx, int64_t ry, int64_t xReach, int64_t yReach, Plot4&& plot4) {
+  if (rx == 0 || ry == 0) {
+    for (int64_t x = 0; x <= rx; ++x) plot4(x, 0);
+    for (int64_t y = 1; y <= ry; ++y) plot4(0, y);
+    return;
+  }
+  // Midpoint ellipse; each region walks its faster-moving axis.
+  const int64_t a2 = rx * rx, b2 = ry * ry;
+  int64_t x = 0, y = ry, sigma = 2 * b2 + a2 * (1 - 2 * ry);
+  for (; b2 * x <= a2 * y && x <= xReach; ++x) {
+    plot4(x, y);
+    if (sigma >= 0) {
+      sigma += 4 * a2 * (1 - y);
+      --y;
+    }
+    sigma += b2 * (4 * x + 6);
+  }
+  x = rx;
+  y = 0;
+  sigma = 2 * a2 + b2 * (1 - 2 * rx);
+  for (; a2 * y <= b2 * x && y <= yReach; ++y) {
+    plot4(x, y);
+    if (sigma >= 0) {
+      sigma += 4 * b2 * (1 - x);
+      --x;
+    }
+    sigma += a2 * (4 * y + 6);
+  }
+}
+
 }  // namespace
+
+// The pixels of small whole circles, as offsets from the centre pixel, by
+// radii: symbols draw the same few circles on every report.
+struct Screen::CircleCache {
+  static constexpr int64_t kSize = 32;
+  std::array<std::vector<int32_t>, kSize * kSize> offsets;
+};
 
 struct Screen::ProgramCache {
   struct Hash {
@@ -100,6 +141,7 @@ Screen::Screen(Adapter adapter, ErrorHub& errors)
     : adapter_(adapter),
       errors_(errors),
       programs_(std::make_unique<ProgramCache>()),
+      circles_(std::make_unique<CircleCache>()),
       font14_(&Font::Standard(14)),
       font8_(&Font::Standard(8)) {
   for (int p = 0; p < 2; ++p) {
@@ -641,39 +683,28 @@ void Screen::Circle(double cx, double cy, double radius, int colour, double star
   };
 
   const bool offPage = ox + rx < 0 || ox - rx >= kWidth || oy + ry < 0 || oy - ry >= height_;
+  const bool wholeOnPage = ox - rx >= 0 && ox + rx < kWidth && oy - ry >= 0 && oy + ry < height_;
   if (offPage) {
     // nothing of the curve shows; radius lines may still cross the page
-  } else if (rx == 0 || ry == 0) {
-    for (int64_t x = 0; x <= rx; ++x) plot4(x, 0);
-    for (int64_t y = 1; y <= ry; ++y) plot4(0, y);
+  } else if (full && wholeOnPage && rx < CircleCache::kSize && ry < CircleCache::kSize) {
+    // A symbol's small circle: the same pixels from the curve walked once.
+    std::vector<int32_t>& offsets = circles_->offsets[static_cast<size_t>(rx * CircleCache::kSize + ry)];
+    if (offsets.empty()) {
+      WalkEllipse(rx, ry, rx, ry, [&](int64_t x, int64_t y) {
+        offsets.push_back(static_cast<int32_t>(y * kWidth + x));
+        if (x != 0) offsets.push_back(static_cast<int32_t>(y * kWidth - x));
+        if (y != 0) offsets.push_back(static_cast<int32_t>(-y * kWidth + x));
+        if (x != 0 && y != 0) offsets.push_back(static_cast<int32_t>(-y * kWidth - x));
+      });
+    }
+    uint8_t* centre = page + oy * kWidth + ox;
+    for (int32_t o : offsets) centre[o] = c;
   } else {
-    // Midpoint ellipse, one quadrant mirrored; each region walks its
-    // faster-moving axis.
     // Offsets beyond these are off the page on both sides: a circle far
     // larger than the page stops walking there.
     const int64_t xReach = std::max(std::abs(ox), std::abs(kWidth - 1 - ox));
     const int64_t yReach = std::max(std::abs(oy), std::abs(height_ - 1 - oy));
-    const int64_t a2 = rx * rx, b2 = ry * ry;
-    int64_t x = 0, y = ry, sigma = 2 * b2 + a2 * (1 - 2 * ry);
-    for (; b2 * x <= a2 * y && x <= xReach; ++x) {
-      plot4(x, y);
-      if (sigma >= 0) {
-        sigma += 4 * a2 * (1 - y);
-        --y;
-      }
-      sigma += b2 * (4 * x + 6);
-    }
-    x = rx;
-    y = 0;
-    sigma = 2 * a2 + b2 * (1 - 2 * rx);
-    for (; a2 * y <= b2 * x && y <= yReach; ++y) {
-      plot4(x, y);
-      if (sigma >= 0) {
-        sigma += 4 * b2 * (1 - x);
-        --x;
-      }
-      sigma += a2 * (4 * y + 6);
-    }
+    WalkEllipse(rx, ry, xReach, yReach, plot4);
   }
   auto radiusTo = [&](double a) {
     unsigned phase = 0;
@@ -737,15 +768,17 @@ bool Screen::PaintWithin(int x, int y, int fill, int border, int x0, int y0, int
   return true;
 }
 
+struct Screen::SegmentTarget : DrawTarget {
+  Screen& s;
+  explicit SegmentTarget(Screen& screen) : s(screen) {}
+  void Segment(int x1, int y1, int x2, int y2, int colour) override {
+    unsigned phase = 0;
+    s.RasterLine(x1, y1, x2, y2, static_cast<uint8_t>(s.MapColour(colour)), 0xFFFF, phase);
+  }
+};
+
 bool Screen::Draw(std::string_view commands) {
-  struct Target : DrawTarget {
-    Screen& s;
-    explicit Target(Screen& screen) : s(screen) {}
-    void Segment(int x1, int y1, int x2, int y2, int colour) override {
-      unsigned phase = 0;
-      s.RasterLine(x1, y1, x2, y2, static_cast<uint8_t>(s.MapColour(colour)), 0xFFFF, phase);
-    }
-  } target(*this);
+  SegmentTarget target(*this);
   if (commands.size() > ProgramCache::kMaxText) return RunDrawCommands(commands, pen_, target);
   auto& cache = programs_->programs;
   auto it = cache.find(commands);
@@ -754,6 +787,11 @@ bool Screen::Draw(std::string_view commands) {
     it = cache.emplace(std::string(commands), CompileDrawCommands(commands)).first;
   }
   return RunDrawProgram(it->second, pen_, target);
+}
+
+bool Screen::Draw(const DrawProgram& program) {
+  SegmentTarget target(*this);
+  return RunDrawProgram(program, pen_, target);
 }
 
 Sprite Screen::Get(int x1, int y1, int x2, int y2) const {

@@ -149,6 +149,8 @@ class Screen {
   // TA n; either case; n defaults to 1). Stops at the first bad command and
   // returns false then. Works on Pen().
   bool Draw(std::string_view commands);
+  // The same for commands read once beforehand.
+  bool Draw(const DrawProgram& program);
   // Rectangle save and exclusive-or put. Get keeps only the part of the
   // rectangle on the page; PutXor clips to the page.
   Sprite Get(int x1, int y1, int x2, int y2) const;
@@ -214,7 +216,10 @@ class Screen {
   DrawPen pen_;
   // Draw texts already read, by their text (pictures are drawn over and over).
   struct ProgramCache;
+  struct SegmentTarget;  // the drawing language's segments onto the page
   std::unique_ptr<ProgramCache> programs_;
+  struct CircleCache;
+  std::unique_ptr<CircleCache> circles_;
   const Font* font14_ = nullptr;  // process-wide, read-only
   const Font* font8_ = nullptr;
 };

@@ -214,6 +214,22 @@ TEST_F(ScreenTest, WindowedFillMatchesTheSearchOverThePage) {
   }
 }
 
+TEST_F(ScreenTest, SmallCirclesAreTheSameWholeOrCutByTheEdge) {
+  // A whole circle and the same circle cut by the left edge are drawn by
+  // different ways; on the columns both show, they must agree.
+  for (double aspect : {0.0, 1.0, 0.4, 2.5}) {
+    for (double r = 0; r <= 40; r += 1.5) {
+      screen.Cls();
+      screen.Circle(320, 175, r, 14, Screen::kFull, Screen::kFull, aspect);
+      const int shift = 320 - 3;
+      screen.Circle(3, 175, r, 14, Screen::kFull, Screen::kFull, aspect);
+      for (int y = 100; y < 250; ++y)
+        for (int x = 0; x < 60; ++x)
+          ASSERT_EQ(screen.Point(x, y), screen.Point(x + shift, y)) << "r=" << r << " aspect=" << aspect << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST_F(ScreenTest, ArcsAndRadiusLines) {
   screen.Circle(320, 175, 50, 15, 0, kPi / 2, 1);
   for (int y = 0; y < 350; ++y) {
