@@ -2,7 +2,7 @@
 // anchor pixel. Pictures are 10 to 30 pixels across; fills stay inside
 // their own outline. Boxes, lines and circles move the pen, so a string
 // drawn after them starts with a Pen step.
-#include <algorithm>
+#include <array>
 
 #include "map/symbols.h"
 #include "platform/vector_draw.h"
@@ -191,20 +191,36 @@ const std::vector<Picture>& Weather() {
   return table;
 }
 
-const Picture* Find(const std::vector<Picture>& table, char code) {
-  auto it = std::find_if(table.begin(), table.end(), [code](const Picture& p) { return p.code == code; });
-  return it == table.end() ? nullptr : &*it;
+// A table's pictures by code, the first of each code.
+using Index = std::array<const Picture*, 256>;
+Index IndexOf(const std::vector<Picture>& table) {
+  Index index{};
+  for (const Picture& p : table) {
+    const Picture*& slot = index[static_cast<unsigned char>(p.code)];
+    if (!slot) slot = &p;
+  }
+  return index;
+}
+
+const Index& OrdinaryIndex() {
+  static const Index index = IndexOf(Ordinary());
+  return index;
+}
+
+const Index& WeatherIndex() {
+  static const Index index = IndexOf(Weather());
+  return index;
 }
 
 }  // namespace
 
 const Picture* FindPicture(char code) {
-  if (const Picture* p = Find(Ordinary(), code)) return p;
+  if (const Picture* p = OrdinaryIndex()[static_cast<unsigned char>(code)]) return p;
   // Rain, thunderstorm and snow have one picture whichever way weather is shown.
-  if (code == '"' || code == 'T' || code == '*') return Find(Weather(), code);
+  if (code == '"' || code == 'T' || code == '*') return FindWeatherPicture(code);
   return nullptr;
 }
 
-const Picture* FindWeatherPicture(char code) { return Find(Weather(), code); }
+const Picture* FindWeatherPicture(char code) { return WeatherIndex()[static_cast<unsigned char>(code)]; }
 
 }  // namespace lork::map

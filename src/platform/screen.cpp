@@ -496,8 +496,9 @@ void Screen::PSet(int x, int y, int colour) {
 }
 
 int Screen::Point(int x, int y) const {
-  FlushPage(active_);
   if (x < 0 || y < 0 || x >= kWidth || y >= height_) return -1;
+  // Only a row waiting over this pixel changes what it reads.
+  if (pendingMask_[active_]) const_cast<Screen*>(this)->FlushRows(y, y);
   return pages_[active_][static_cast<size_t>(y) * kWidth + x];
 }
 
@@ -740,8 +741,7 @@ bool Screen::PaintWithin(int x, int y, int fill, int border, int x0, int y0, int
   x1 = std::min(x1, kWidth - 1);
   y1 = std::min(y1, height_ - 1);
   if (x0 > x1 || y0 > y1 || x < x0 || x > x1 || y < y0 || y > y1) return false;
-  FlushPage(active_);  // the fill reads the page
-  DirtyRows(y0, y1);
+  DirtyRows(y0, y1);  // also draws the rows waiting in the window, which the fill reads
   uint8_t* page = Active();
   const uint8_t f = static_cast<uint8_t>(MapColour(fill));
   const uint8_t b = static_cast<uint8_t>(MapColour(border));
@@ -786,12 +786,57 @@ bool Screen::Draw(std::string_view commands) {
     if (cache.size() >= ProgramCache::kMaxEntries) cache.clear();
     it = cache.emplace(std::string(commands), CompileDrawCommands(commands)).first;
   }
-  return RunDrawProgram(it->second, pen_, target);
+  return Draw(it->second);
 }
 
 bool Screen::Draw(const DrawProgram& program) {
-  SegmentTarget target(*this);
-  return RunDrawProgram(program, pen_, target);
+  using Op = DrawProgram::Op;
+  // Turned moves go the general way; unturned ones (nearly every picture)
+  // are the same moves and segments as RunDrawProgram's, without a call
+  // per segment and per rounding.
+  bool turned = pen_.angle % 360 != 0;
+  for (const Op& op : program.ops) turned |= op.kind == Op::kAngle && op.a % 360 != 0;
+  if (turned) {
+    SegmentTarget target(*this);
+    return RunDrawProgram(program, pen_, target);
+  }
+  // PenPixel: the nearest pixel.
+  auto pixel = [](double v) {
+    const double r = FloorOf(v + 0.5);
+    if (!(r > -2147483648.0)) return INT32_MIN;
+    if (r > 2147483647.0) return INT32_MAX;
+    return static_cast<int>(r);
+  };
+  DrawPen pen = pen_;
+  for (const Op& op : program.ops) {
+    if (op.kind == Op::kColour) {
+      pen.colour = op.a;
+      continue;
+    }
+    if (op.kind == Op::kAngle) {
+      pen.angle = op.a;
+      continue;
+    }
+    const double fromX = pen.x, fromY = pen.y;
+    if (op.absolute) {
+      pen.x = op.a;
+      pen.y = op.b;
+    } else {
+      pen.x += op.a;
+      pen.y += op.b;
+    }
+    if (!op.noDraw) {
+      unsigned phase = 0;
+      RasterLine(pixel(fromX), pixel(fromY), pixel(pen.x), pixel(pen.y), static_cast<uint8_t>(MapColour(pen.colour)),
+                 0xFFFF, phase);
+    }
+    if (op.returnAfter) {
+      pen.x = fromX;
+      pen.y = fromY;
+    }
+  }
+  pen_ = pen;
+  return program.complete;
 }
 
 Sprite Screen::Get(int x1, int y1, int x2, int y2) const {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/fill.h"
+#include "platform/vector_draw.h"
 #include "screen_fixture.h"
 
 namespace lork::platform::testing {
@@ -227,6 +228,64 @@ TEST_F(ScreenTest, SmallCirclesAreTheSameWholeOrCutByTheEdge) {
         for (int x = 0; x < 60; ++x)
           ASSERT_EQ(screen.Point(x, y), screen.Point(x + shift, y)) << "r=" << r << " aspect=" << aspect << " at " << x << "," << y;
     }
+  }
+}
+
+TEST_F(ScreenTest, DrawingTextsMakesTheLanguagesSegments) {
+  // Random texts from odd pen places, turned or not, some cut by the page
+  // edge or ending in a bad command: the page shows the segments the
+  // language gives, and the pen ends where the language leaves it.
+  struct Recorder : DrawTarget {
+    std::vector<std::array<int, 5>> segments;
+    void Segment(int x1, int y1, int x2, int y2, int colour) override {
+      segments.push_back({x1, y1, x2, y2, colour});
+    }
+  };
+  RecordingSink otherSink;
+  ErrorHub otherHub;
+  otherHub.Install(&otherSink);
+  Screen other(Adapter::Ega(), otherHub);
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static constexpr std::string_view kMoves = "UDLREFGH";
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = pick(12) + 1; i > 0; --i) {
+      const int kind = pick(10);
+      if (kind < 5) {
+        if (pick(3) == 0) text += pick(2) ? "B" : "N";
+        text += kMoves[static_cast<size_t>(pick(8))];
+        if (pick(4)) text += std::to_string(pick(12));
+      } else if (kind == 5) {
+        text += "M" + std::string(pick(2) ? "+" : "-") + std::to_string(pick(20)) + "," + std::to_string(pick(20) - 10);
+      } else if (kind == 6) {
+        text += "M" + std::to_string(pick(700) - 30) + "," + std::to_string(pick(400) - 25);
+      } else if (kind == 7) {
+        text += "C" + std::to_string(pick(16));
+      } else if (kind == 8) {
+        text += "TA" + std::to_string(pick(4) == 0 ? pick(721) - 360 : 360 * (pick(3) - 1));
+      } else {
+        text += pick(6) == 0 ? "Q" : "u2";
+      }
+    }
+    DrawPen start;
+    start.x = pick(660) - 10 + pick(4) * 0.25;
+    start.y = pick(370) - 10 + pick(4) * 0.25;
+    start.colour = pick(16);
+    start.angle = pick(3) == 0 ? 90 : 0;
+    screen.Cls();
+    other.Cls();
+    screen.Pen() = start;
+    const bool ok = screen.Draw(text);
+    DrawPen pen = start;
+    Recorder rec;
+    EXPECT_EQ(RunDrawCommands(text, pen, rec), ok) << text;
+    for (const auto& [x1, y1, x2, y2, c] : rec.segments) other.Line(x1, y1, x2, y2, c);
+    ASSERT_TRUE(std::equal(other.Pixels(0), other.Pixels(0) + 640 * 350, screen.Pixels(0))) << text;
+    EXPECT_EQ(screen.Pen().x, pen.x) << text;
+    EXPECT_EQ(screen.Pen().y, pen.y) << text;
+    EXPECT_EQ(screen.Pen().colour, pen.colour) << text;
+    EXPECT_EQ(screen.Pen().angle, pen.angle) << text;
   }
 }
 
