@@ -55,12 +55,13 @@ bool OwnStation(const Lork& lk, std::string_view rec) {
 
 // "PHG"/"DFS" + p h g d: the range in miles, and the directivity bearing
 // the circle's centre moves towards (0: none).
-double PhgRange(const Lork& lk, const std::string& group, bool ownStation, double& bearing) {
+double PhgRange(const Lork& lk, std::string_view head, std::string_view digits, bool ownStation, double& bearing) {
   auto digit = [&](int col) {
-    const char c = col <= static_cast<int>(group.size()) ? group[col - 1] : '0';
+    const size_t i = static_cast<size_t>(col - 4);
+    const char c = i < digits.size() ? digits[i] : '0';
     return c >= '0' && c <= '9' ? c - '0' : 0;
   };
-  const bool dfs = Left(group, 3) == "DFS";
+  const bool dfs = head == "DFS";
   double power = digit(4) * digit(4);
   if (power < 1) power = 0.8;
   if (dfs) power = lk.map.phgPlotMode == 2 ? 10 / power : 10;
@@ -83,42 +84,69 @@ bool ShowJustTest(char symCode, const std::string& showJust, int colour) {
   return showJust == "DoL" && colour != 8;
 }
 
-Extension ReadExtension(std::string_view record, char symCode) {
-  std::string padded;
-  const std::string_view rec = record.size() >= 80 ? record.substr(0, 80) : (padded = PadTo(record, 80));
-  Extension e;
-  auto value = [](const std::string& t) { return t.find('%') != std::string::npos ? 0.0 : Bounded(Val(t), 1e6); };
+namespace {
+
+// Extension, read in place: views into the record (80 columns at least)
+// or into fixed texts. The group is phgHead ("PHG" or "DFS") + phgDigits.
+struct ExtensionFields {
+  double course = 0, speed = 0;
+  std::string_view courseText = "000", speedText = "000";
+  std::string_view dfBearing, dfQuality;
+  int commentCol = 45;
+  std::string_view phgHead = "PHG", phgDigits = "3130";
+};
+
+ExtensionFields ReadFields(std::string_view rec, char symCode) {
+  ExtensionFields e;
+  auto value = [](std::string_view t) { return t.find('%') != std::string_view::npos ? 0.0 : Bounded(Val(t), 1e6); };
   const char sep = rec[47];
   if (sep == '/' || sep == '@' || sep == '1') {
-    e.courseText = Cols(rec, 45, 47);
-    e.speedText = Cols(rec, 49, 51);
+    e.courseText = ColsView(rec, 45, 47);
+    e.speedText = ColsView(rec, 49, 51);
     e.course = value(e.courseText);
     e.speed = value(e.speedText);
     if (sep == '1') e.speed += 1000;
     e.commentCol = 53;
-    e.phg = "PHG3020";
-  } else {
-    e.commentCol = 45;
-    e.phg = "PHG3130";
+    e.phgDigits = "3020";
   }
   const std::string_view head = ColsView(rec, 45, 47);
   if (symCode != '\\') {
-    if (symCode == '_' || symCode == 'W') e.phg = "PHG3130";
-    if (head == "Pwr") {
-      e.phg = "PHG" + Cols(rec, 48, 51);
-      e.commentCol = 53;
-    } else if (head == "PHG") {
-      e.phg = Cols(rec, 45, 51);
+    if (symCode == '_' || symCode == 'W') e.phgDigits = "3130";
+    if (head == "Pwr" || head == "PHG") {
+      e.phgDigits = ColsView(rec, 48, 51);
       e.commentCol = 53;
     }
   } else {
-    e.dfBearing = Cols(rec, 53, 55);
-    e.dfQuality = Cols(rec, 57, 59);
+    e.dfBearing = ColsView(rec, 53, 55);
+    e.dfQuality = ColsView(rec, 57, 59);
     e.commentCol = 53;
-    e.phg = head == "DFS" ? Cols(rec, 45, 51) : "PHG5230";
+    if (head == "DFS") {
+      e.phgHead = "DFS";
+      e.phgDigits = ColsView(rec, 48, 51);
+    } else {
+      e.phgDigits = "5230";
+    }
   }
   if (e.course == 0) e.courseText = "000";
   if (e.speed == 0) e.speedText = "000";
+  return e;
+}
+
+}  // namespace
+
+Extension ReadExtension(std::string_view record, char symCode) {
+  std::string padded;
+  const std::string_view rec = record.size() >= 80 ? record.substr(0, 80) : (padded = PadTo(record, 80));
+  const ExtensionFields f = ReadFields(rec, symCode);
+  Extension e;
+  e.course = f.course;
+  e.speed = f.speed;
+  e.courseText = f.courseText;
+  e.speedText = f.speedText;
+  e.dfBearing = f.dfBearing;
+  e.dfQuality = f.dfQuality;
+  e.commentCol = f.commentCol;
+  e.phg.assign(f.phgHead).append(f.phgDigits);
   return e;
 }
 
@@ -166,7 +194,7 @@ void LOBcal(const Lork& lk, double bearing, double distance, double& dLat, doubl
 }
 
 void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, char mark,
-                   const std::string& label, int colour) {
+                   std::string_view label, int colour) {
   const int ch = lk.core.charHeight;
   if (!(y > ch && y < ch * (lk.core.textRows - 1) && x > 8 && x < 616)) return;
   const double range = lk.cfg.viewRange;
@@ -179,11 +207,11 @@ void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, 
   const int row = static_cast<int>(std::lround((y + 1) / ch));
   const int col = static_cast<int>(std::lround(x / 8 + 3));
   const int room = static_cast<int>((616 - x) / 8);
-  std::string text = RTrim(label);
-  if (static_cast<int>(text.size()) > room) text.resize(std::max(room, 0));
+  std::string_view text = RTrimView(label);
+  if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<size_t>(std::max(room, 0)));
   // Past the last column the text would wrap onto the next row.
   const int fit = platform::Screen::kCols - col + 1;
-  if (static_cast<int>(text.size()) > fit) text.resize(std::max(fit, 0));
+  if (static_cast<int>(text.size()) > fit) text = text.substr(0, static_cast<size_t>(std::max(fit, 0)));
   if (text.empty() || row < 1 || row > lk.core.textRows) return;
   auto& s = lk.pf.screen;
   const int fg = s.Foreground(), bg = s.Background();
@@ -227,8 +255,11 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
   trace.assign("In DrwUnit. Sym=");
   trace += sym;
   const char mark = rec[stations::kColMark - 1];
-  std::string label = Cols(rec, 1, 9);
-  const std::string stampText = Cols(rec, 18, 25), recvText = Cols(rec, 10, 17);
+  // The label is the call unless a weather summary or an object's name
+  // takes its place.
+  std::string_view label = ColsView(rec, 1, 9);
+  std::string labelText;
+  const std::string_view stampText = ColsView(rec, 18, 25), recvText = ColsView(rec, 10, 17);
 
   int colour = ReportColour(lk, rec, mode);
   if (sym == '_' || sym == 'W') {
@@ -240,7 +271,8 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
       const std::string wx = receive::WxSummary(lk, Cols(rec, 44, 80));
       std::string t = lk.cfg.wxDisplayMode == 9 ? Mid(wx, 12, 5) : Cols(rec, 21, 25);
       if (t.empty() || t.back() != '/') t += "/";
-      label = t + Mid(wx, 27, 3) + "/" + Mid(wx, 5, 2);
+      labelText = t + Mid(wx, 27, 3) + "/" + Mid(wx, 5, 2);
+      label = labelText;
     }
   }
   const int wide = Instr(rec, "WIDE-R", 44);
@@ -263,7 +295,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
   }
   m.plotX = Xval(lk, lon);
   m.plotY = Yval(lk, lat);
-  Extension ext = ReadExtension(rec, sym);
+  const ExtensionFields ext = ReadFields(rec, sym);
   double course = ext.course, speed = ext.speed;
   double lift = 0, corridor = 0;
   int symColour = colour;
@@ -383,7 +415,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
       const int open = Instr(rec, "{");
       const int close = open > 0 ? Instr(rec, "}", open + 1) : 0;
       if (close > 0) {
-        label = Mid(rec, open + 1, close - open - 1);
+        label = MidView(rec, open + 1, close - open - 1);
         labelX -= 16;
       }
       if (lk.cfg.viewRange > 32) show = false;
@@ -393,7 +425,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
 
   if (m.phgPlotMode != 0) {
     double bearing = 0;
-    const double range = PhgRange(lk, ext.phg, own, bearing);
+    const double range = PhgRange(lk, ext.phgHead, ext.phgDigits, own, bearing);
     replayPoint = range;
     if (bearing != 0) {
       double dLat = 0, dLon = 0;
@@ -403,7 +435,7 @@ void DrwUnit(Lork& lk, double& replayPoint, const std::string& record, const std
       // The moved centre belongs in the same view as the symbol.
       if (core::On(m.perspectiveView)) Perspective(lk, m.plotX, m.plotY);
     }
-    const bool dfs = Left(ext.phg, 3) == "DFS";
+    const bool dfs = ext.phgHead == "DFS";
     const double r = range * m.pixelsPerDegree / 51;
     if (m.phgPlotMode == -1 || (m.phgPlotMode == 3 && !dfs)) {
       Circle(lk, m.plotX, m.plotY, r, colour);

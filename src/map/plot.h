@@ -55,7 +55,7 @@ void LOBcal(const Lork& lk, double bearing, double distance, double& dLat, doubl
 // screen rules; in `colour` (the station's, so an erase dims it too), or
 // the present text colour when negative.
 void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, char mark,
-                   const std::string& label, int colour = -1);
+                   std::string_view label, int colour = -1);
 
 // The colour a record is drawn in before the age and weather rules, from
 // its entry mark and mode.

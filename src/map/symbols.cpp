@@ -3,6 +3,7 @@
 // so a picture whose outline is broken (clipped by the page edge, crossed
 // by the map, turned by the rotation) can never flood the whole map.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/lork.h"
@@ -208,6 +209,18 @@ const platform::DrawProgram& JetShape() {
   return shape;
 }
 
+// trace += NumText(v), whole numbers without a string of their own.
+void AppendNumText(std::string& trace, double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 16777216) {
+    char buf[12];
+    const int whole = static_cast<int>(v);
+    if (whole >= 0) trace += ' ';
+    trace.append(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+    return;
+  }
+  trace += NumText(v);
+}
+
 }  // namespace
 
 const std::array<std::string_view, 22>& DefaultOverlayGlyphs() { return kOverlayGlyphs; }
@@ -225,8 +238,8 @@ void DrawSymbol(Lork& lk, char symbol, double course, double speed, double x, do
   trace.assign("DrawSymbol=");
   trace += symbol;
   trace += "  CSE,SPD=";
-  trace += NumText(course);
-  trace += NumText(speed);
+  AppendNumText(trace, course);
+  AppendNumText(trace, speed);
   auto& scr = lk.pf.screen;
   scr.Pen().angle = 0;
   if (!Near(x) || !Near(y)) {
