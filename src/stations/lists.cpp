@@ -371,7 +371,7 @@ bool ShowListLineOnList(Lork& lk, int slot, const std::string& record, const std
   // The message lines sit at the bottom, above the notice row.
   const int messageTop = lk.core.textRows - 1 - std::max(lk.rx.inCount, 0) - std::max(lk.tx.outCount, 0);
   if (row < kFirstEntryRow || row > kLastEntryRow || row >= messageTop) return true;
-  Scr(lk).PrintRow(row, PadTo(Left(record, kCols), kCols));
+  Scr(lk).PrintRow(row, Padded<kCols>(record).view());
   return true;
 }
 

@@ -87,13 +87,13 @@ bool ProtectedOwnObject(const Lork& lk, std::string_view stored) {
 }
 
 // What the drawing of a plot reads that a hidden map page does not change:
-// the view, the map's display options, the text geometry and the own
-// station's name, as bytes.
-void WritePlotContext(const Lork& lk, std::string& out) {
+// the view, the map's display options, the text geometry; with the SHOW
+// JUST selection and the own station's name (SameTexts).
+PlotContext ReadPlotContext(const Lork& lk) {
   const auto& c = lk.cfg;
   const auto& m = lk.map;
   const auto& core = lk.core;
-  const double values[] = {c.mapCentreLat, c.mapCentreLon, c.viewRange, c.fadeGray, c.dxClusterMode,
+  return {c.mapCentreLat, c.mapCentreLon, c.viewRange, c.fadeGray, c.dxClusterMode,
                            c.deadReckoning, c.wxDisplayMode, c.useWxSymbols, c.groundLevelFeet,
                            c.utcOffsetHours, c.zuluClock, c.wxAlarmRange, c.wxHighTempLimit,
                            c.wxLowTempLimit, c.wxWindLimit, c.wxRainLimit, c.wxMetricEntry,
@@ -102,9 +102,18 @@ void WritePlotContext(const Lork& lk, std::string& out) {
                            m.perspA, m.perspB, m.perspC, m.perspD, core.yScale,
                            static_cast<double>(core.centreY), static_cast<double>(core.charHeight),
                            static_cast<double>(core.textRows), static_cast<double>(m.drawOverMode)};
-  out.assign(reinterpret_cast<const char*>(values), sizeof values);
-  out.append(m.showJust).push_back('\0');
-  out.append(std::string_view(lk.stations.PositsTable[0]).substr(0, 9));
+}
+
+// Compared as bytes: a setting that is not a number (NaN) still equals
+// itself.
+bool SameContext(const PlotContext& a, const PlotContext& b) {
+  return std::memcmp(a.data(), b.data(), sizeof(PlotContext)) == 0;
+}
+
+std::string_view OwnName(const Lork& lk) { return std::string_view(lk.stations.PositsTable[0]).substr(0, 9); }
+
+bool SameTexts(const Lork& lk, const HiddenPlots& h) {
+  return lk.map.showJust == h.showJust && OwnName(lk) == h.ownName;
 }
 
 template <size_t N>
@@ -137,18 +146,19 @@ bool KeepHiddenPlot(Lork& lk, const std::string& oldRec, const std::string& newR
   if (!h.queue.empty()) {
     // Kept updates drawn later with other settings would come out otherwise
     // than at reception: the page is drawn afresh when it is shown.
-    WritePlotContext(lk, lk.stations.plotContext);
     if (scr.Generation(1) != h.page) {
       DropHiddenPlots(lk, false);
-    } else if (lk.stations.plotContext != h.context ||
-               static_cast<int>(h.queue.size()) >= h.limit) {
+    } else if (static_cast<int>(h.queue.size()) >= h.limit || !SameContext(ReadPlotContext(lk), h.context) ||
+               !SameTexts(lk, h)) {
       DropHiddenPlots(lk, true);
     }
   }
   if (h.queue.empty()) {
     // Cleared, not freed: a list that stays up keeps filling it.
     if (h.queue.capacity() == 0) h.queue.reserve(static_cast<size_t>(std::min(h.limit, 512)));
-    WritePlotContext(lk, h.context);
+    h.context = ReadPlotContext(lk);
+    h.showJust = lk.map.showJust;
+    h.ownName = OwnName(lk);
     h.page = scr.Generation(1);
     const platform::DrawPen& pen = scr.Pen();
     h.penX = pen.x;

@@ -45,16 +45,22 @@ struct HiddenPlot {
   int8_t fg = 15, bg = 0;
 };
 
+// The numbers a plot's drawing reads that must not change while updates
+// are kept (records.cpp ReadPlotContext).
+using PlotContext = std::array<double, 37>;
+
 // Plot updates kept while the map page is hidden, drawn in order when it
 // is shown (records.cpp). Everything else their drawing reads is noted
-// once (`context`) and must stay as it was; so must the page (`page`, its
-// generation) and the pen the first of them starts with.
+// once (`context`, `showJust`, `ownName`) and must stay as it was; so must
+// the page (`page`, its generation) and the pen the first of them starts
+// with.
 struct HiddenPlots {
   // Updates kept at most; one more marks the kept map stale instead. 0
   // draws every update at once.
   int limit = 512;
   std::vector<HiddenPlot> queue;
-  std::string context;
+  PlotContext context{};
+  std::string showJust, ownName;
   uint64_t page = 0;
   double penX = 0, penY = 0;
   int penColour = 15, penAngle = 0;
@@ -80,7 +86,7 @@ struct StationsState {
   std::string NewPosit;  // staging record, 80 characters
   // A stored report's plot before and after, kept between reports so that
   // their buffers are not made anew for each.
-  std::string plotOld, plotNew, plotContext;
+  std::string plotOld, plotNew;
   HiddenPlots hidden;
   bool positReady = false;
   std::string stampDDHHMM = "000000", stampRecved = "000000 ", stampEntered = "@000000/";
