@@ -90,7 +90,8 @@ bool AnyModeActive(const Lork& lk) {
 int MyCall(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
   const std::string& own = lk.stations.PositsTable[0];
-  rx.rxStatus = "To?";
+  // Every way out sets rxStatus: "To?" for a packet not taken.
+  bool statusSet = false;
   rx.destType.clear();
   rx.colonPos = 0;
   int ok = kReject;
@@ -156,6 +157,9 @@ int MyCall(Lork& lk, std::string& line) {
 
   if (rx.myCallTrim.empty()) rx.myCallTrim = RTrim(Cols(own, 1, 9));
   if (!rx.myCallTrim.empty() && MidView(line, destStart, tl - 2) == rx.myCallTrim) {
+    // A repeat's DUPE status stays on a packet not taken.
+    rx.rxStatus = "To?";
+    statusSet = true;
     std::string reply;
     MsgToMe(lk, line, rx.fromCall + Info(lk, line, 1, 67), reply);
   }
@@ -192,7 +196,11 @@ int MyCall(Lork& lk, std::string& line) {
 
   if (InfoChar(lk, line, 1) == '\x1c' && (lineLen - colonPos == 7 || InfoChar(lk, line, 8) == '*'))
     ok = kCompactReport;
-  if (ok != kReject) rx.rxStatus = "LRK";
+  if (ok != kReject) {
+    rx.rxStatus = "LRK";
+  } else if (!statusSet) {
+    rx.rxStatus = "To?";
+  }
   return ok;
 }
 

@@ -179,7 +179,8 @@ void ReceiveLoop(Lork& lk) {
     lk.stations.positReady = false;
     lk.gps.gpsFlushRequest = false;
     lk.rx.followUpLine.clear();
-    lk.rx.rxStatus = "Hrd:";
+    // DoRcvPkt starts every line with it itself.
+    if (t.lineHandler) lk.rx.rxStatus = "Hrd:";
     lk.core.lastTncLineTime = lk.pf.clock.Now();
     HandleLine(lk, line, outRecord);
   }

@@ -237,10 +237,12 @@ TEST_F(MsgTest, MailLogIsARingOfTwentyThree) {
 }
 
 TEST_F(MsgTest, DirectedPacketIsStoredButNotAnswered) {
-  Rx("W1AW>N0CALL:just a note");
+  EXPECT_EQ(Rx("W1AW>N0CALL:just a note"), "To?");  // stored, yet no packet the dispatcher takes
   ASSERT_EQ(lk.rx.inCount, 1);
   EXPECT_EQ(In(1), "W1AW     just a note");
   EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(Rx("W1AW>N0CALL:just a note"), "DUPE[1] W1AW>N0CALL:just a note");
+  EXPECT_EQ(lk.rx.inCount, 1);
 }
 
 // The ALL list's copy of a line for the operator: the whole text, without
