@@ -6,6 +6,7 @@
 // and at most two waiting seeds per cell.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -73,17 +74,25 @@ template <class InsideRow, class Visit>
 size_t FloodSearchNarrow(int w, int h, int x, int y, InsideRow&& insideRow, Visit&& visit) {
   if (w <= 0 || w > 64 || h <= 0 || x < 0 || y < 0 || x >= w || y >= h) return 0;
   const uint64_t all = w == 64 ? ~uint64_t{0} : (uint64_t{1} << w) - 1;
-  // Per row: the inside cells not yet visited, and whether it was read.
+  // Per row: the inside cells not yet visited, and the search that read
+  // the row (so nothing needs clearing between searches).
   static thread_local std::vector<uint64_t> open;
-  static thread_local std::vector<uint8_t> read;
+  static thread_local std::vector<uint32_t> readBy;
+  static thread_local uint32_t search = 0;
   static thread_local std::vector<std::pair<int, int>> seeds;
-  open.resize(static_cast<size_t>(h));
-  read.assign(static_cast<size_t>(h), 0);
+  if (open.size() < static_cast<size_t>(h)) {
+    open.resize(static_cast<size_t>(h));
+    readBy.resize(static_cast<size_t>(h), search);
+  }
+  if (++search == 0) {
+    std::fill(readBy.begin(), readBy.end(), 0);
+    search = 1;
+  }
   seeds.clear();
   auto row = [&](int r) -> uint64_t& {
     const size_t i = static_cast<size_t>(r);
-    if (!read[i]) {
-      read[i] = 1;
+    if (readBy[i] != search) {
+      readBy[i] = search;
       open[i] = insideRow(r) & all;
     }
     return open[i];

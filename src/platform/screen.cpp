@@ -9,6 +9,10 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fill.h"
 #include "platform/font.h"
 #include "platform/rounding.h"
@@ -65,6 +69,15 @@ struct LineSteps {
 uint64_t NotColour(const uint8_t* row, int n, uint8_t colour) {
   uint64_t mask = 0;
   int i = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels a compare.
+  const __m128i spread = _mm_set1_epi8(static_cast<char>(colour));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, spread)));
+    mask |= static_cast<uint64_t>(~same & 0xFFFFu) << i;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Eight pixels at a time: the high bit of each byte that differs, then
     // those eight bits gathered into one byte.
@@ -372,49 +385,63 @@ void Screen::FlushPage(int page) const {
 
 void Screen::DropPending(int page) { pendingMask_[page & 1] = 0; }
 
-bool Screen::DrawGlyph(int row, int col, uint8_t ch) {
+bool Screen::DrawGlyphs(int row, int col, std::string_view text) {
   if (pendingMask_[active_] & (uint64_t{1} << (row - 1))) FlushRow(active_, row);
-  const size_t cell = static_cast<size_t>(row - 1) * kCols + (col - 1);
+  // What every cell of the run shares, found once.
   const uint32_t fgc = static_cast<uint32_t>(MapColour(fg_)), bgc = static_cast<uint32_t>(MapColour(bg_));
-  const uint32_t key = 0x80000000u | frameKey_ | uint32_t{ch} << 8 | fgc << 4 | bgc;
+  const uint32_t keyBase = 0x80000000u | frameKey_ | fgc << 4 | bgc;
   const uint32_t gen = rowGen_[active_][static_cast<size_t>(row - 1)];
-  if (cellKey_[active_][cell] == key && cellGen_[active_][cell] == gen) return false;
-  cellKey_[active_][cell] = key;
-  cellGen_[active_][cell] = gen;
+  const size_t first = static_cast<size_t>(row - 1) * kCols + (col - 1);
+  uint32_t* keys = &cellKey_[active_][first];
+  uint32_t* gens = &cellGen_[active_][first];
+  uint8_t* text8 = &mirror_[active_][first];
   const Font& font = charHeight_ == 14 ? *font14_ : *font8_;
-  const uint8_t* glyph = font.Rows(ch);
   const uint64_t ones = 0x0101010101010101ull;
   const uint64_t fg = ones * static_cast<uint8_t>(fgc);
   const uint64_t bg = ones * static_cast<uint8_t>(bgc);
-  uint8_t* dst = Active() + static_cast<size_t>((row - 1) * charHeight_) * kWidth + (col - 1) * 8;
-  const int glyphRows = std::min(charHeight_, font.Height());
   // bg ^ ((fg ^ bg) & mask) is the blend in one operation less.
   const uint64_t diff = fg ^ bg;
-  auto rows = [&](int n) {
-    for (int y = 0; y < n; ++y) {
-      const uint64_t v = bg ^ (diff & kExpand[glyph[y]]);
-      std::memcpy(dst + static_cast<size_t>(y) * kWidth, &v, 8);
+  const int glyphRows = std::min(charHeight_, font.Height());
+  uint8_t* cellTop = Active() + static_cast<size_t>((row - 1) * charHeight_) * kWidth + (col - 1) * 8;
+  bool drawn = false;
+  for (size_t i = 0; i < text.size(); ++i, cellTop += 8) {
+    const uint8_t ch = static_cast<uint8_t>(text[i]);
+    const uint32_t key = keyBase | uint32_t{ch} << 8;
+    if (keys[i] == key && gens[i] == gen) continue;
+    keys[i] = key;
+    gens[i] = gen;
+    text8[i] = ch;
+    drawn = true;
+    const uint8_t* glyph = font.Rows(ch);
+    uint8_t* dst = cellTop;
+    auto rows = [&](int n) {
+      for (int y = 0; y < n; ++y) {
+        const uint64_t v = bg ^ (diff & kExpand[glyph[y]]);
+        std::memcpy(dst + static_cast<size_t>(y) * kWidth, &v, 8);
+      }
+    };
+    // The two cell heights with a font of their own height, unrolled.
+    if (glyphRows == 14 && charHeight_ == 14) {
+      rows(14);
+    } else if (glyphRows == 8 && charHeight_ == 8) {
+      rows(8);
+    } else {
+      rows(glyphRows);
+      for (int y = glyphRows; y < charHeight_; ++y) std::memcpy(dst + static_cast<size_t>(y) * kWidth, &bg, 8);
     }
-  };
-  // The two cell heights with a font of their own height, unrolled.
-  if (glyphRows == 14 && charHeight_ == 14) {
-    rows(14);
-  } else if (glyphRows == 8 && charHeight_ == 8) {
-    rows(8);
-  } else {
-    rows(glyphRows);
-    for (int y = glyphRows; y < charHeight_; ++y) std::memcpy(dst + static_cast<size_t>(y) * kWidth, &bg, 8);
   }
-  mirror_[active_][cell] = ch;
-  return true;
+  return drawn;
 }
 
 void Screen::Print(std::string_view bytes) {
   bool drawn = false;
-  for (unsigned char ch : bytes) {
+  while (!bytes.empty()) {
     if (col_ > kCols) NewLine();
-    drawn |= DrawGlyph(row_, col_, ch);
-    ++col_;
+    // The part of the text on this row.
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(kCols - col_ + 1));
+    drawn |= DrawGlyphs(row_, col_, bytes.substr(0, n));
+    col_ += static_cast<int>(n);
+    bytes.remove_prefix(n);
   }
   // A text the cells already showed changes nothing a presenter shows.
   if (drawn) Touch(active_);
@@ -504,6 +531,41 @@ int Screen::Point(int x, int y) const {
 
 void Screen::RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style,
                         unsigned& phase) {
+  if (x1 >= 0 && x1 < kWidth && x2 >= 0 && x2 < kWidth && y1 >= 0 && y1 < height_ && y2 >= 0 && y2 < height_) {
+    // All of it on the page, as nearly every line is: the walk below from
+    // its first step, without the clipping.
+    const int dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int dMajor = xMajor ? std::abs(dx) : std::abs(dy), dMinor = xMajor ? std::abs(dy) : std::abs(dx);
+    const unsigned startPhase = phase;
+    phase += static_cast<unsigned>(dMajor) + 1;
+    DirtyRows(y1, y2);
+    uint8_t* p = Active() + y1 * kWidth + x1;
+    const ptrdiff_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kWidth : kWidth;
+    const ptrdiff_t stepMajor = xMajor ? stepX : stepY, stepMinor = xMajor ? stepY : stepX;
+    if (style == 0xFFFF && dMinor == 0) {
+      if (xMajor) {
+        std::memset(Active() + y1 * kWidth + std::min(x1, x2), colour, static_cast<size_t>(dMajor) + 1);
+      } else {
+        for (int k = 0; k <= dMajor; ++k, p += stepMajor) *p = colour;
+      }
+    } else {
+      int err = dMajor;
+      unsigned bit = startPhase;
+      for (int k = 0;; ++k, ++bit) {
+        if (style == 0xFFFF || ((style >> (15 - (bit & 15))) & 1)) *p = colour;
+        if (k == dMajor) break;
+        p += stepMajor;
+        err += 2 * dMinor;
+        if (err >= 2 * dMajor) {
+          err -= 2 * dMajor;
+          p += stepMinor;
+        }
+      }
+    }
+    Touch(active_);
+    return;
+  }
   const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   const int64_t major1 = xMajor ? x1 : y1, minor1 = xMajor ? y1 : x1;

@@ -171,9 +171,10 @@ class Screen {
   // Line on the active page, clipped; `phase` counts the style pattern on
   // across calls (a box's sides). The colour is already mapped.
   void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style, unsigned& phase);
-  // Row/col inside the screen; false when the cell already showed that
-  // glyph in those colours and nothing has drawn over it since.
-  bool DrawGlyph(int row, int col, uint8_t ch);
+  // The glyphs of `text` from row/col on, all inside the row; cells that
+  // already showed their glyph in these colours, with nothing drawn over
+  // them since, are left as they are. False when every cell was left.
+  bool DrawGlyphs(int row, int col, std::string_view text);
   // Pixel rows yTop..yBottom of the active page are about to be drawn on by
   // graphics: rows waiting there are drawn first, and the text cells over
   // them no longer count as showing what they last printed.
