@@ -106,21 +106,26 @@ void BM_DrawMapFullSlot(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMapFullSlot)->Unit(benchmark::kMillisecond);
 
-// From the disk into a slot, as a view change that needs the map does it.
-void LoadIntoSlot(benchmark::State& state, bool compressed) {
+// From the disk into a slot, as a view change that needs the map does it:
+// a map never read before is parsed, one read before is copied from the
+// cache of parsed files.
+void LoadIntoSlot(benchmark::State& state, bool compressed, bool readBefore) {
   Station s(compressed);
   auto& m = s.lk->map;
   for (auto _ : state) {
     for (auto& name : m.MapSlotNames) name.clear();  // forget the slots: the file is read again
+    if (!readBefore) m.fileCache.reset();
     map::FindOrLoadMap(*s.lk);
     benchmark::DoNotOptimize(m.MapPointX[m.slotInUse].data());
   }
   if (m.MapSlotPointCount[m.slotInUse] != 3000) state.SkipWithError("the map did not fill its slot");
 }
-void BM_LoadMapFilePlain(benchmark::State& state) { LoadIntoSlot(state, false); }
-void BM_LoadMapFileCompressed(benchmark::State& state) { LoadIntoSlot(state, true); }
+void BM_LoadMapFilePlain(benchmark::State& state) { LoadIntoSlot(state, false, false); }
+void BM_LoadMapFileCompressed(benchmark::State& state) { LoadIntoSlot(state, true, false); }
+void BM_LoadMapFileReadBefore(benchmark::State& state) { LoadIntoSlot(state, false, true); }
 BENCHMARK(BM_LoadMapFilePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMapFileCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMapFileReadBefore)->Unit(benchmark::kMillisecond);
 
 // The redraw the operator waits for most: the demo station's shipped map
 // with a full table of 78 stations (from the simulated channel) on it.

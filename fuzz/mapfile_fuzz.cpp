@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Twice through the cache: a parse, then a copy.
   static auto cached = std::make_unique<MapState>();
   for (int pass = 0; pass < 2; ++pass) {
-    const MapFileRead c = ReadMapFileCached(in, *cached, slot, yScale);
+    lork::platform::InFile again(in.Content());
+    const MapFileRead c = ReadMapFileCached(again, *cached, slot, yScale);
     if (c.points != r.points || c.labels != r.labels || c.tooLarge != r.tooLarge) std::abort();
     for (int k = 1; k <= points; ++k)
       if (cached->MapPointX[slot][k] != px[k] || cached->MapPointY[slot][k] != py[k]) std::abort();

@@ -202,6 +202,8 @@ void ParseMapFile(platform::InFile& in, double yScale, ParsedMapFile& f) {
   auto& py = f.y;
   px.assign(1, 0);
   py.assign(1, 0);
+  px.reserve(kSlotPoints + 1);
+  py.reserve(kSlotPoints + 1);
   int n = 0;
   bool labelsFollow = false;
   for (;;) {
@@ -328,15 +330,14 @@ MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double ySca
   return Install(f, m, slot);
 }
 
-MapFileRead ReadMapFileCached(const platform::InFile& file, MapState& m, int slot, double yScale) {
+MapFileRead ReadMapFileCached(platform::InFile& file, MapState& m, int slot, double yScale) {
   if (!m.fileCache) m.fileCache = std::make_shared<MapFileCache>();
   std::shared_ptr<const ParsedMapFile> f = m.fileCache->Find(file.Content(), yScale);
   if (!f) {
     auto parsed = std::make_shared<ParsedMapFile>();
     parsed->content = file.Content();
     parsed->yScale = yScale;
-    platform::InFile in(parsed->content);
-    ParseMapFile(in, yScale, *parsed);
+    ParseMapFile(file, yScale, *parsed);
     m.fileCache->Add(parsed);
     f = std::move(parsed);
   }

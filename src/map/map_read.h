@@ -81,8 +81,8 @@ MapFileRead ReadMapFile(platform::InFile& in, MapState& m, int slot, double ySca
 
 // ReadMapFile of a file not yet read from, through the state's cache of
 // parsed files: bytes read before at the same yScale are copied into the
-// slot instead of parsed again.
-MapFileRead ReadMapFileCached(const platform::InFile& file, MapState& m, int slot, double yScale);
+// slot instead of parsed again (the file is then left unread).
+MapFileRead ReadMapFileCached(platform::InFile& file, MapState& m, int slot, double yScale);
 
 // The lines of points 1..count: one a break record before the last record,
 // each with the box of its points.

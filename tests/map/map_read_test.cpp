@@ -254,13 +254,18 @@ void ExpectSameSlot(const MapState& a, int sa, const MapState& b, int sb) {
   EXPECT_EQ(a.MapSlotLines[sa]->size(), b.MapSlotLines[sb]->size());
 }
 
+MapFileRead Cached(const std::string& text, MapState& m, int slot, double yScale) {
+  platform::InFile in(text);
+  return ReadMapFileCached(in, m, slot, yScale);
+}
+
 TEST(MapFileCache, TheSameBytesAreCopiedNotParsedAgain) {
   const std::string a = Points(40) + "0,-1\r\n0\r\nA,1,2,3\r\nB,4,5,6\r\n";
   const std::string b = Points(3001) + "0,-1\r\n0\r\n";
   auto m = std::make_unique<MapState>();
-  ReadMapFileCached(platform::InFile(a), *m, 1, 0.5);
-  ReadMapFileCached(platform::InFile(b), *m, 2, 0.5);
-  const MapFileRead again = ReadMapFileCached(platform::InFile(a), *m, 3, 0.5);
+  Cached(a, *m, 1, 0.5);
+  Cached(b, *m, 2, 0.5);
+  const MapFileRead again = Cached(a, *m, 3, 0.5);
   EXPECT_EQ(again.points, 41);
   EXPECT_EQ(again.labels, 2);
   ExpectSameSlot(*m, 1, *m, 3);
@@ -275,7 +280,7 @@ TEST(MapFileCache, TheSameBytesAreCopiedNotParsedAgain) {
 
   // Another row scale is another reading; a copy of the state shares the cache.
   MapState copy = *m;
-  ReadMapFileCached(platform::InFile(a), copy, 0, 1);
+  Cached(a, copy, 0, 1);
   EXPECT_NE(copy.MapSlotLines[0], m->MapSlotLines[1]);
   EXPECT_EQ(copy.MapPointY[0][3], 2 * m->MapPointY[1][3]);
   EXPECT_EQ(m->fileCache->Files(), 3u);
@@ -283,14 +288,14 @@ TEST(MapFileCache, TheSameBytesAreCopiedNotParsedAgain) {
 
 TEST(MapFileCache, HoldsAFewFilesAndBytesAtMost) {
   auto m = std::make_unique<MapState>();
-  for (int i = 0; i < 40; ++i) ReadMapFileCached(platform::InFile(Points(2 + i)), *m, i % 4, 1);
+  for (int i = 0; i < 40; ++i) Cached(Points(2 + i), *m, i % 4, 1);
   EXPECT_EQ(m->fileCache->Files(), MapFileCache::kMaxFiles);
   const std::string blanks(3 << 20, ' ');
-  for (int i = 0; i < 3; ++i) ReadMapFileCached(platform::InFile(Points(2 + i) + blanks), *m, 0, 1);
+  for (int i = 0; i < 3; ++i) Cached(Points(2 + i) + blanks, *m, 0, 1);
   EXPECT_EQ(m->fileCache->Files(), 2u);  // two of three megabytes each, and nothing older
   // One file over the byte bound is still kept: the next read of it is the one that counts.
   const std::string huge = Points(5) + std::string(MapFileCache::kMaxBytes, ' ');
-  ReadMapFileCached(platform::InFile(huge), *m, 0, 1);
+  Cached(huge, *m, 0, 1);
   EXPECT_EQ(m->fileCache->Files(), 1u);
 }
 
