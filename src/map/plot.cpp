@@ -204,8 +204,8 @@ void DrawCallLabel(Lork& lk, double x, double y, char symCode, double ageHours, 
   const std::string& fs = lk.core.forceSend;
   if (fs == "J" && ageHours > 2) return;
   if (!(mark == 'S' || fs != "*")) return;
-  const int row = static_cast<int>(std::lround((y + 1) / ch));
-  const int col = static_cast<int>(std::lround(x / 8 + 3));
+  const int row = static_cast<int>(platform::RoundHalfAway((y + 1) / ch));
+  const int col = static_cast<int>(platform::RoundHalfAway(x / 8 + 3));
   const int room = static_cast<int>((616 - x) / 8);
   std::string_view text = RTrimView(label);
   if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<size_t>(std::max(room, 0)));

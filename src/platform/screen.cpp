@@ -862,6 +862,48 @@ bool Screen::Draw(const DrawProgram& program) {
     SegmentTarget target(*this);
     return RunDrawProgram(program, pen_, target);
   }
+  if (pen_.x == std::trunc(pen_.x) && pen_.y == std::trunc(pen_.y) && std::fabs(pen_.x) < 1e9 &&
+      std::fabs(pen_.y) < 1e9 && program.ops.size() < (size_t{1} << 20)) {
+    // From a whole pixel (a symbol's anchor) every place is a whole pixel:
+    // the same sums in whole numbers, exact as the doubles are here.
+    auto pixel = [](int64_t v) {
+      return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    int64_t x = static_cast<int64_t>(pen_.x), y = static_cast<int64_t>(pen_.y);
+    int colour = pen_.colour, angle = pen_.angle;
+    for (const Op& op : program.ops) {
+      if (op.kind == Op::kColour) {
+        colour = op.a;
+        continue;
+      }
+      if (op.kind == Op::kAngle) {
+        angle = op.a;
+        continue;
+      }
+      const int64_t fromX = x, fromY = y;
+      if (op.absolute) {
+        x = op.a;
+        y = op.b;
+      } else {
+        x += op.a;
+        y += op.b;
+      }
+      if (!op.noDraw) {
+        unsigned phase = 0;
+        RasterLine(pixel(fromX), pixel(fromY), pixel(x), pixel(y), static_cast<uint8_t>(MapColour(colour)), 0xFFFF,
+                   phase);
+      }
+      if (op.returnAfter) {
+        x = fromX;
+        y = fromY;
+      }
+    }
+    pen_.x = static_cast<double>(x);
+    pen_.y = static_cast<double>(y);
+    pen_.colour = colour;
+    pen_.angle = angle;
+    return program.complete;
+  }
   // PenPixel: the nearest pixel.
   auto pixel = [](double v) {
     const double r = FloorOf(v + 0.5);
