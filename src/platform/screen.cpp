@@ -415,6 +415,7 @@ bool Screen::DrawGlyphs(int row, int col, std::string_view text) {
     const uint8_t* glyph = font.Rows(ch);
     uint8_t* dst = cellTop;
     auto rows = [&](int n) {
+#pragma GCC unroll 16
       for (int y = 0; y < n; ++y) {
         const uint64_t v = bg ^ (diff & kExpand[glyph[y]]);
         std::memcpy(dst + static_cast<size_t>(y) * kWidth, &v, 8);
