@@ -138,7 +138,8 @@ std::optional<Position> Uncompressed(std::string_view t) {
   if (!lat || !lon) return std::nullopt;
   const char sym = t[18];
   if (sym < '!' || sym > '~') return std::nullopt;
-  Position p;
+  std::optional<Position> out(std::in_place);
+  Position& p = *out;
   p.lat = ns == 'N' ? *lat : -*lat;
   p.lon = ew == 'W' ? *lon : -*lon;
   p.table = table;
@@ -149,7 +150,7 @@ std::optional<Position> Uncompressed(std::string_view t) {
   TakeExtension(p, t.substr(19));
   p.commentTail = t.substr(19 + p.ext.size());
   FindAltitude(p);
-  return p;
+  return out;
 }
 
 std::optional<Position> Compressed(std::string_view t) {
@@ -163,7 +164,10 @@ std::optional<Position> Compressed(std::string_view t) {
   if (std::fabs(lat) > 90 || std::fabs(lonEast) > 180) return std::nullopt;
   const char sym = t[9];
   if (sym < '!' || sym > '~') return std::nullopt;
-  Position p;
+  const char c = t[10], s = t[11], type = t[12];
+  if (c != ' ' && (c < '!' || c > '|' || s < '!' || s > '|' || type < '!' || type > '|')) return std::nullopt;
+  std::optional<Position> out(std::in_place);  // built where it is returned
+  Position& p = *out;
   p.lat = lat;
   p.lon = -lonEast;
   p.table = table;
@@ -172,9 +176,7 @@ std::optional<Position> Compressed(std::string_view t) {
   std::copy_n(latLon.begin(), std::min(latLon.size(), p.latLon.size()), p.latLon.begin());
   p.latLon[8] = table == '/' ? '/' : '\\';
   p.length = 13;
-  const char c = t[10], s = t[11], type = t[12];
   if (c != ' ') {
-    if (c < '!' || c > '|' || s < '!' || s > '|' || type < '!' || type > '|') return std::nullopt;
     if (((type - 33) & 0x18) == 0x10) {
       p.altitudeFeet = static_cast<int>(std::lround(std::pow(1.002, (c - 33) * 91 + (s - 33))));
       p.commentHead = "/A=";
@@ -192,7 +194,7 @@ std::optional<Position> Compressed(std::string_view t) {
     }
   }
   p.commentTail = t.substr(13);
-  return p;
+  return out;
 }
 
 }  // namespace
@@ -243,7 +245,8 @@ std::optional<Position> ParseMicE(std::string_view dest, std::string_view info) 
   const char sym = info[7], table = info[8];
   if (!TableChar(table) || sym < '!' || sym > '~') return std::nullopt;
 
-  Position p;
+  std::optional<Position> out(std::in_place);
+  Position& p = *out;
   const char ns = high(3) ? 'N' : 'S', ew = high(5) ? 'W' : 'E';
   p.lat = (latDeg + (latMin + latHun / 100.0) / 60) * (ns == 'N' ? 1 : -1);
   p.lon = (lonDeg + (lonMin + lonHun / 100.0) / 60) * (ew == 'W' ? 1 : -1);
@@ -285,7 +288,7 @@ std::optional<Position> ParseMicE(std::string_view dest, std::string_view info) 
       break;
     }
   }
-  return p;
+  return out;
 }
 
 Weather ParseWeather(std::string_view t, Weather w) {

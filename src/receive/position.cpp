@@ -21,14 +21,14 @@ char At(std::string_view s, int pos) {
   return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
 }
 
-bool OneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
-
 bool ValidSlot(int slot) { return slot >= 0 && slot <= stations::kMaxPosits; }
 
-// A fixed-column position whose information field starts after `base`.
+// A fixed-column position whose information field starts after `base`:
+// the time's end mark, the table between latitude and longitude, and the
+// longitude's hemisphere.
 bool FormAt(std::string_view line, int base) {
-  const char lon = At(line, base + 26);
-  return OneOf(At(line, base + 8), "/z!h") && OneOf(At(line, base + 17), "/\\") &&
+  const char mark = At(line, base + 8), table = At(line, base + 17), lon = At(line, base + 26);
+  return (mark == '/' || mark == 'z' || mark == '!' || mark == 'h') && (table == '/' || table == '\\') &&
          (lon == 'W' || lon == 'E' || lon == 'w' || lon == 'e');
 }
 
@@ -160,29 +160,41 @@ std::string ObjectName(Lork& lk, const std::string& line) {
   if (At(line, rx.colonPos + 26) != '/') return {};
   if (rx.sourceLen < 1 || rx.sourceLen >= rx.colonPos) return {};
   // A blank name would make a station without a callsign.
-  std::string name = PadTo(Mid(line, rx.colonPos + 1, 9), 9);
-  if (Trim(name).empty()) return {};
-  return name;
+  const Padded<9> name(MidView(line, rx.colonPos + 1, 9));
+  if (name.view().find_first_not_of(' ') == std::string_view::npos) return {};
+  return std::string(name.view());
 }
 
 bool ConvertObject(Lork& lk, std::string& line) {
   auto& rx = lk.rx;
-  const std::string name = ObjectName(lk, line);
+  std::string name = ObjectName(lk, line);
   if (name.empty()) return false;
 
   rx.objectFlag = true;
-  const std::string sender = RTrim(rx.fromCall);
-  rx.fromCall = name;
-  stations::FindPosit(lk, name);
+  // Every object shows who placed it: "<" + the sender's last three
+  // characters + ">", in record columns 76-80.
+  const std::string_view sender = RTrimView(rx.fromCall);
+  const size_t tailLen = std::min<size_t>(sender.size(), 3);
+  char tag[5] = {'<', ' ', ' ', ' ', ' '};
+  std::copy_n(sender.data() + sender.size() - tailLen, tailLen, tag + 1);
+  tag[1 + tailLen] = '>';
 
-  const std::string path = Mid(line, rx.sourceLen + 1, rx.colonPos - rx.sourceLen);
-  std::string converted = name + " " + path + Mid(line, rx.colonPos + 10) + Spaces(80);
+  // The object's own line: name, the header's path, the report after the name.
+  const std::string_view path = MidView(line, rx.sourceLen + 1, rx.colonPos - rx.sourceLen);
+  const std::string_view report = MidView(line, rx.colonPos + 10);
+  std::string converted;
+  converted.reserve(name.size() + 1 + path.size() + report.size() + 80);
+  converted += name;
+  converted += ' ';
+  converted += path;
+  converted += report;
+  converted.append(80, ' ');
   const int newColon = static_cast<int>(name.size() + path.size()) + 1;
-  // Every object shows who placed it, in record columns 76-80.
-  if (static_cast<int>(converted.size()) > newColon + 64)
-    SetCols(converted, newColon + 59, PadTo("<" + Right(sender, 3) + ">", 5));
+  if (static_cast<int>(converted.size()) > newColon + 64) SetCols(converted, newColon + 59, std::string_view(tag, 5));
 
-  line = converted;
+  rx.fromCall = std::move(name);
+  stations::FindPosit(lk, rx.fromCall);
+  line.swap(converted);
   rx.colonPos = newColon;
   rx.lineLen = static_cast<int>(line.size());
   return true;
