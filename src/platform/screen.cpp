@@ -166,6 +166,7 @@ Screen::Screen(Adapter adapter, ErrorHub& errors)
   mode_ = adapter_.mode9 ? 9 : adapter_.mode8 ? 8 : 2;
   height_ = mode_ == 9 ? 350 : 200;
   charHeight_ = mode_ == 9 ? 14 : 8;
+  SetRowOfPixel();
   palette_ = kDefaultPalette;
   ClearAll();
 }
@@ -184,6 +185,7 @@ bool Screen::SetMode(int mode) {
   height_ = mode == 9 ? 350 : 200;
   rows_ = 25;
   charHeight_ = mode == 9 ? 14 : 8;
+  SetRowOfPixel();
   active_ = visual_ = 0;
   palette_ = kDefaultPalette;
   fg_ = 15;
@@ -203,6 +205,7 @@ bool Screen::SetTextRows(int rows) {
   }
   rows_ = rows;
   charHeight_ = (mode_ == 9 && rows == 25) ? 14 : 8;
+  SetRowOfPixel();
   palette_ = kDefaultPalette;
   ClearAll();
   return true;
@@ -297,8 +300,14 @@ void Screen::DirtyRows(int64_t yTop, int64_t yBottom) {
   if (pendingMask_[active_]) FlushRows(yTop, yBottom);
   // Only the text rows under the drawing lose their printed cells: a
   // symbol on the map leaves the status rows as they were.
-  const int64_t last = std::min<int64_t>(yBottom / charHeight_, kMaxRows - 1);
-  for (int64_t r = yTop / charHeight_; r <= last; ++r) ++rowGen_[active_][static_cast<size_t>(r)];
+  uint32_t* gens = rowGen_[active_].data();
+  for (int r = rowOfPixel_[static_cast<size_t>(yTop)], last = rowOfPixel_[static_cast<size_t>(yBottom)]; r <= last; ++r)
+    ++gens[r];
+}
+
+void Screen::SetRowOfPixel() {
+  for (size_t y = 0; y < rowOfPixel_.size(); ++y)
+    rowOfPixel_[y] = static_cast<uint8_t>(std::min<size_t>(y / static_cast<size_t>(charHeight_), kMaxRows - 1));
 }
 
 void Screen::DirtyPage(int page) {

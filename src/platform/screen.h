@@ -212,6 +212,9 @@ class Screen {
   std::array<std::array<uint32_t, kMaxRows * kCols>, 2> cellGen_{};
   std::array<std::array<uint32_t, kMaxRows>, 2> rowGen_{};
   uint32_t frameKey_ = 0;  // the frame of the row being printed, in the cell key
+  // The text row (0-based, at most kMaxRows - 1) over each pixel row.
+  std::array<uint8_t, 350> rowOfPixel_{};
+  void SetRowOfPixel();
   std::array<std::array<PendingRow, kMaxRows + 1>, 2> pending_;
   std::array<uint64_t, 2> pendingMask_{};  // bit r-1: row r of the page waits
   DrawPen pen_;
