@@ -382,7 +382,11 @@ void Screen::FlushRow(int page, int row) {
 void Screen::FlushRows(int64_t yTop, int64_t yBottom) {
   const int64_t first = std::max<int64_t>(yTop / charHeight_ + 1, 1);
   const int64_t last = std::min<int64_t>(yBottom / charHeight_ + 1, kMaxRows);
-  for (int64_t r = first; r <= last && pendingMask_[active_]; ++r) FlushRow(active_, static_cast<int>(r));
+  if (first > last) return;
+  // Only the rows that wait, from the top down.
+  const uint64_t range = ((uint64_t{1} << (last - first + 1)) - 1) << (first - 1);
+  for (uint64_t waiting; (waiting = pendingMask_[active_] & range) != 0;)
+    FlushRow(active_, std::countr_zero(waiting) + 1);
 }
 
 void Screen::FlushPage(int page) const {
