@@ -90,6 +90,12 @@ void AssignPadded(std::string& dst, std::string_view src, int width) {
   }
   const size_t w = static_cast<size_t>(width);
   src = src.substr(0, std::min(src.size(), w));
+  // dst's own first characters: cut or pad it where it is.
+  if (src.data() == dst.data()) {
+    if (dst.size() > src.size()) dst.resize(src.size());
+    if (dst.size() != w) dst.resize(w, ' ');
+    return;
+  }
   const std::less<const char*> before;
   const bool inDst = !before(src.data(), dst.data()) && before(src.data(), dst.data() + dst.size());
   // A record rewritten in its own width: no size changes, nothing to allocate.
@@ -98,8 +104,7 @@ void AssignPadded(std::string& dst, std::string_view src, int width) {
     std::memset(dst.data() + src.size(), ' ', w - src.size());
     return;
   }
-  if (src.data() != dst.data()) dst.assign(src);  // assign copes with a view into dst
-  dst.resize(src.size());
+  dst.assign(src);  // assign copes with a view into dst
   dst.resize(w, ' ');
 }
 

@@ -109,6 +109,26 @@ TEST(Strings, ClampInsteadOfThrowing) {
   EXPECT_EQ(PadTo("abcdef", 3), "abc");
 }
 
+// Every road through AssignPadded ends at PadTo's text: another string into
+// one of any width, and views into the target itself (its start, its middle).
+TEST(Strings, AssignPaddedAsPadTo) {
+  const std::string base = "ABCDEFGHIJ";
+  for (int width : {0, 4, 10, 14}) {
+    for (const std::string& start : {std::string(), std::string("xy"), std::string(width > 0 ? width : 1, '.'), base}) {
+      std::string dst = start;
+      AssignPadded(dst, "call-9", width);
+      EXPECT_EQ(dst, PadTo("call-9", width)) << width << " from \"" << start << '"';
+    }
+    struct Alias { size_t from, len; };
+    for (const Alias a : {Alias{0, 10}, Alias{0, 3}, Alias{0, 0}, Alias{2, 5}, Alias{7, 3}}) {
+      std::string dst = base;
+      const std::string want = PadTo(std::string_view(base).substr(a.from, a.len), width);
+      AssignPadded(dst, std::string_view(dst).substr(a.from, a.len), width);
+      EXPECT_EQ(dst, want) << width << " from " << a.from << "+" << a.len;
+    }
+  }
+}
+
 // The view and append forms give what the copying helpers give; blank
 // tails of every length around the eight-at-a-time step.
 TEST(Strings, ViewsAndAppendsAsTheCopyingHelpers) {
