@@ -214,6 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::unique_ptr<Lork> lk = std::make_unique<Lork>(*pc);
   volatile std::sig_atomic_t over = 0;
   static const Start start = [&] {
+    // The FILE menu's shell runs what the keys typed: no program is found by
+    // name, so a typed name that happens to be one (a cloud tool's two
+    // letters once took three quarters of the run) is refused at once.
+    setenv("PATH", "/nonexistent-lork-keys-fuzz", 1);
     Check(files::WriteDemoConfig(pc->disk));
     lk->core.runLimit = 0;
     core::StartUp(*lk, {"", 0});
