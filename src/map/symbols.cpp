@@ -209,16 +209,33 @@ const platform::DrawProgram& JetShape() {
   return shape;
 }
 
-// trace += NumText(v), whole numbers without a string of their own.
-void AppendNumText(std::string& trace, double v) {
-  if (v == std::trunc(v) && std::fabs(v) < 16777216) {
-    char buf[12];
-    const int whole = static_cast<int>(v);
-    if (whole >= 0) trace += ' ';
-    trace.append(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
-    return;
+// NumText(v) written at `out` when v is a whole number a float holds
+// exactly (as courses and speeds are); the end of it, or nullptr.
+char* WholeNumText(char* out, char* end, double v) {
+  if (!(v == std::trunc(v) && std::fabs(v) < 16777216)) return nullptr;
+  const int whole = static_cast<int>(v);
+  if (whole >= 0) *out++ = ' ';
+  return std::to_chars(out, end, whole).ptr;
+}
+
+// "DrawSymbol=" + symbol + "  CSE,SPD=" + NumText(course) + NumText(speed),
+// in one write for the common case.
+void SetSymbolTrace(std::string& trace, char symbol, double course, double speed) {
+  static constexpr std::string_view kHead = "DrawSymbol=", kMid = "  CSE,SPD=";
+  char buf[64];
+  char* p = std::copy(kHead.begin(), kHead.end(), buf);
+  *p++ = symbol;
+  p = std::copy(kMid.begin(), kMid.end(), p);
+  char* end = buf + sizeof buf;
+  if (char* c = WholeNumText(p, end, course)) {
+    if (char* e = WholeNumText(c, end, speed)) {
+      trace.assign(buf, static_cast<size_t>(e - buf));
+      return;
+    }
   }
-  trace += NumText(v);
+  trace.assign(buf, static_cast<size_t>(p - buf));
+  trace += NumText(course);
+  trace += NumText(speed);
 }
 
 }  // namespace
@@ -234,12 +251,7 @@ std::string RotationText(double course) { return "TA" + NumTextTrim(Rotation(cou
 void DrawSymbol(Lork& lk, char symbol, double course, double speed, double x, double y, double colour,
                 double corridor) {
   // Built in place: this runs for every station drawn.
-  std::string& trace = lk.core.traceText;
-  trace.assign("DrawSymbol=");
-  trace += symbol;
-  trace += "  CSE,SPD=";
-  AppendNumText(trace, course);
-  AppendNumText(trace, speed);
+  SetSymbolTrace(lk.core.traceText, symbol, course, speed);
   auto& scr = lk.pf.screen;
   scr.Pen().angle = 0;
   if (!Near(x) || !Near(y)) {
