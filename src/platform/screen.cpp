@@ -867,16 +867,12 @@ bool Screen::Draw(std::string_view commands) {
 
 bool Screen::Draw(const DrawProgram& program) {
   using Op = DrawProgram::Op;
-  // Turned moves go the general way; unturned ones (nearly every picture)
-  // are the same moves and segments as RunDrawProgram's, without a call
-  // per segment and per rounding.
+  // Turned moves, and moves from a pen between pixels, go the general way;
+  // the others (nearly every picture) are the same moves and segments as
+  // RunDrawProgram's, without a call per segment and per rounding.
   bool turned = pen_.angle % 360 != 0;
   for (const Op& op : program.ops) turned |= op.kind == Op::kAngle && op.a % 360 != 0;
-  if (turned) {
-    SegmentTarget target(*this);
-    return RunDrawProgram(program, pen_, target);
-  }
-  if (pen_.x == std::trunc(pen_.x) && pen_.y == std::trunc(pen_.y) && std::fabs(pen_.x) < 1e9 &&
+  if (!turned && pen_.x == std::trunc(pen_.x) && pen_.y == std::trunc(pen_.y) && std::fabs(pen_.x) < 1e9 &&
       std::fabs(pen_.y) < 1e9 && program.ops.size() < (size_t{1} << 20)) {
     // From a whole pixel (a symbol's anchor) every place is a whole pixel:
     // the same sums in whole numbers, exact as the doubles are here.
@@ -918,43 +914,8 @@ bool Screen::Draw(const DrawProgram& program) {
     pen_.angle = angle;
     return program.complete;
   }
-  // PenPixel: the nearest pixel.
-  auto pixel = [](double v) {
-    const double r = FloorOf(v + 0.5);
-    if (!(r > -2147483648.0)) return INT32_MIN;
-    if (r > 2147483647.0) return INT32_MAX;
-    return static_cast<int>(r);
-  };
-  DrawPen pen = pen_;
-  for (const Op& op : program.ops) {
-    if (op.kind == Op::kColour) {
-      pen.colour = op.a;
-      continue;
-    }
-    if (op.kind == Op::kAngle) {
-      pen.angle = op.a;
-      continue;
-    }
-    const double fromX = pen.x, fromY = pen.y;
-    if (op.absolute) {
-      pen.x = op.a;
-      pen.y = op.b;
-    } else {
-      pen.x += op.a;
-      pen.y += op.b;
-    }
-    if (!op.noDraw) {
-      unsigned phase = 0;
-      RasterLine(pixel(fromX), pixel(fromY), pixel(pen.x), pixel(pen.y), static_cast<uint8_t>(MapColour(pen.colour)),
-                 0xFFFF, phase);
-    }
-    if (op.returnAfter) {
-      pen.x = fromX;
-      pen.y = fromY;
-    }
-  }
-  pen_ = pen;
-  return program.complete;
+  SegmentTarget target(*this);
+  return RunDrawProgram(program, pen_, target);
 }
 
 Sprite Screen::Get(int x1, int y1, int x2, int y2) const {
