@@ -81,7 +81,9 @@ ingest() {  # headless | realtime | window
   fresh
   rm -f "$T/pid"
   if [ "$1" = headless ]; then
-    bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --headless --dir "$1/run" --exit-after 120 /CAP' \
+    # Its clock moves a little between passes: a short end would close the
+    # capture before it is read (see ingest.sh).
+    bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --headless --dir "$1/run" --exit-after 3000 /CAP' \
       "$LORK" "$T" > /dev/null 2>&1 &
   elif [ "$1" = realtime ]; then
     bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --headless --clock "$(date +%H:%M:%S)" --time-scale 1 --dir "$1/run" --exit-after 120 /CAP' \
@@ -90,13 +92,14 @@ ingest() {  # headless | realtime | window
     xvfb-run -a bash -c 'echo $$ > "$1/pid"; exec taskset -c '"$CPU"' "$0" --dir "$1/run" --exit-after 120 /CAP' \
       "$LORK" "$T" > /dev/null 2>&1 &
   fi
-  local job=$! pid="" t0="" t1="" pos0=0
+  local job=$! pid="" t0="" t1="" pos0=0 last=0
   while [ -z "$pid" ]; do [ -s "$T/pid" ] && pid=$(cat "$T/pid"); done
   find_fd "$pid"
   if [ -n "$FD" ]; then
     while :; do
       read_pos "$pid"
       if [ "$POS" -lt 0 ]; then break; fi
+      last=$POS
       if [ -z "$t0" ] && [ "$POS" -gt 65536 ]; then t0=$EPOCHREALTIME pos0=$POS; fi
     done
     t1=$EPOCHREALTIME
@@ -105,6 +108,12 @@ ingest() {  # headless | realtime | window
   kill -KILL "$pid" 2> /dev/null || true
   wait "$job" 2> /dev/null || true
   if [ -z "$t0" ]; then echo "window: the $1 run did not read the capture" >&2; exit 1; fi
+  # The capture closed before its end was reached: the run ended early, and
+  # a rate over the whole file would count lines never read.
+  if [ "$last" -lt $((SIZE / 100 * 95)) ]; then
+    echo "window: the $1 run closed the capture at byte $last of $SIZE" >&2
+    exit 1
+  fi
   awk -v n="$LINES" -v size="$SIZE" -v pos0="$pos0" -v a="$t0" -v b="$t1" \
     'BEGIN { printf "%.0f\n", n * (size - pos0) / size / (b - a) }'
 }
