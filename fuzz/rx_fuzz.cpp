@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "core/lork.h"
 #include "core/run.h"
@@ -94,24 +93,14 @@ struct DrawnMap {
 
 DrawnMap Draw(bool perspective) {
   auto& pc = Pc();
-  const auto home = std::filesystem::temp_directory_path() / kFolder;
-  const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-  // Another run may be copying the same files; what is there already serves.
-  std::error_code ignored;
-  std::filesystem::copy(data, home,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
-                        ignored);
+  fuzz::CopyShippedFiles(kFolder);
   Lork lk(pc);
   core::StartDisplay(lk);
   lk.map.MapSlotScale[0] = 600;
   lk.map.autoMap = -1;
   map::LoadMapList(lk);
-  lk.cfg.mapCentreLat = 38.9;
-  lk.cfg.mapCentreLon = 76.5;
-  lk.cfg.viewRange = 64;
-  lk.map.mapSize = 64;
+  fuzz::DemoMapView(lk);
   lk.map.perspectiveView = perspective ? -1 : 0;
-  lk.core.screenName = "MAP";
   map::DrawMap(lk);
   // A map with lines, or the fuzzing would only ever see a blank page.
   Check(lk.map.MapSlotPointCount[std::clamp(lk.map.drawSlot, 0, 3)] > 100);

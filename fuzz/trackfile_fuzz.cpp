@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "core/prompts.h"
 #include "core/run.h"
@@ -40,19 +39,11 @@ struct Shown {
 };
 
 Shown Show(Lork& lk) {
-  // Another run may be copying the same files; what is there already serves.
-  std::error_code ignored;
-  std::filesystem::copy(LORK_DATA_DIR, std::filesystem::temp_directory_path() / kFolder,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
-                        ignored);
+  fuzz::CopyShippedFiles(kFolder);
   core::StartDisplay(lk);
   lk.map.autoMap = -1;
   map::LoadMapList(lk);
-  lk.cfg.mapCentreLat = 38.9;
-  lk.cfg.mapCentreLon = 76.5;
-  lk.cfg.viewRange = 64;
-  lk.map.mapSize = 64;
-  lk.core.screenName = "MAP";
+  fuzz::DemoMapView(lk);
   map::DrawMap(lk);
   // Without a map the replay ends before its first report.
   fuzz::Check(!lk.core.endProgram && lk.map.mapLoadedOnce);
